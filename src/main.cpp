@@ -1,0 +1,23 @@
+// argecho: prints its argument vector, invocation name first, as one line.
+#include <cstdlib>
+#include <span>
+
+#include <unistd.h>
+
+#include "argument_line.hpp"
+#include "output_stream.hpp"
+
+// Every argument is data, "--help" and "--" too: there are no options, and
+// nothing is read but the arguments. The exit status is the only report:
+// 0 when the whole line was written, 1 when it was not, death by SIGPIPE
+// when standard output has no reader.
+int main(int argc, char* argv[]) {
+  const argecho::ArgumentVector arguments(argv, static_cast<std::size_t>(argc));
+  const argecho::OutputStream output = argecho::inspectOutputStream(STDOUT_FILENO);
+  const argecho::ArgumentLine line = argecho::formatArgumentLine(arguments);
+  if (line.bytes().empty()) {
+    return EXIT_FAILURE;
+  }
+  const argecho::WriteResult result = argecho::writeAll(output, line.bytes());
+  return result.error == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}

@@ -1,0 +1,42 @@
+// The one place that talks to the output descriptor: it learns at start how
+// the descriptor may be waited on, writes a whole buffer to it, and ends the
+// process by SIGPIPE when the descriptor has no reader left.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace argecho {
+
+// An output descriptor and what was learnt about it before the first write.
+struct OutputStream {
+  int descriptor;
+  // Whether a write refused with EAGAIN may wait for the descriptor to drain:
+  // only when it was non-blocking at start and poll can tell when it drains.
+  bool mayWait;
+};
+
+// Reads the descriptor's status flags once and changes nothing about it. A
+// descriptor whose flags cannot be read (a closed one) counts as blocking.
+[[nodiscard]] OutputStream inspectOutputStream(int descriptor) noexcept;
+
+struct WriteResult {
+  std::size_t written;
+  // 0 when every byte was written; otherwise the errno that stopped the
+  // write, or ENOSPC for a stream that took nothing and gave no reason.
+  int error;
+};
+
+// Writes every byte, in order, handing the stream all that is still unwritten
+// in each request. Repeats interrupted requests, carries on after partial
+// writes, and waits out EAGAIN when the stream allows it. Returns once every
+// byte is written or the stream has failed, except on EPIPE: then it calls
+// dieOfBrokenPipe and does not return.
+[[nodiscard]] WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept;
+
+// Ends the process by SIGPIPE whatever SIGPIPE's inherited disposition and
+// blocking, so that a writer upstream of a closed pipe dies as the platform's
+// own tools do. Exits with status 2 should even that fail.
+[[noreturn]] void dieOfBrokenPipe() noexcept;
+
+}  // namespace argecho

@@ -1,0 +1,127 @@
+#include "argecho_child.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "argecho_program.hpp"
+#include "gtest/gtest.h"
+
+extern char** environ;
+
+namespace argecho::testing {
+namespace {
+
+constexpr std::string_view kWaitingInput = "input that argecho must leave unread\n";
+
+UniqueFd makeMemoryFile(const char* name) {
+  const int descriptor = ::memfd_create(name, MFD_CLOEXEC);
+  if (descriptor < 0) {
+    throw std::system_error(errno, std::generic_category(), "memfd_create");
+  }
+  return UniqueFd(descriptor);
+}
+
+UniqueFd makeWaitingInput() {
+  UniqueFd input = makeMemoryFile("argecho-input");
+  if (::write(input.get(), kWaitingInput.data(), kWaitingInput.size()) !=
+          static_cast<ssize_t>(kWaitingInput.size()) ||
+      ::lseek(input.get(), 0, SEEK_SET) != 0) {
+    throw std::system_error(errno, std::generic_category(), "preparing standard input");
+  }
+  return input;
+}
+
+void setBrokenPipeSignal(BrokenPipeSignal state) {
+  std::signal(SIGPIPE, state == BrokenPipeSignal::ignored ? SIG_IGN : SIG_DFL);
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  sigprocmask(state == BrokenPipeSignal::blocked ? SIG_BLOCK : SIG_UNBLOCK, &brokenPipe, nullptr);
+}
+
+// Between fork and exec only async-signal-safe calls are made.
+[[noreturn]] void becomeArgecho(const Launch& launch, char* const* argv, int input, int error) {
+  setBrokenPipeSignal(launch.brokenPipe);
+  const bool placed = ::dup2(input, STDIN_FILENO) == STDIN_FILENO &&
+                      ::dup2(error, STDERR_FILENO) == STDERR_FILENO &&
+                      (launch.standardOutput < 0
+                           ? ::close(STDOUT_FILENO) == 0 || errno == EBADF
+                           : ::dup2(launch.standardOutput, STDOUT_FILENO) == STDOUT_FILENO);
+  if (placed) {
+    ::execve(kArgechoProgram, argv, environ);
+  }
+  ::_exit(127);
+}
+
+std::string describe(int waitStatus) {
+  if (WIFEXITED(waitStatus)) {
+    return "exit " + std::to_string(WEXITSTATUS(waitStatus));
+  }
+  if (WIFSIGNALED(waitStatus)) {
+    const char* const name = sigabbrev_np(WTERMSIG(waitStatus));
+    return std::string("killed by SIG") + (name != nullptr ? name : "?");
+  }
+  return "stopped";
+}
+
+std::string contentsOf(int memoryFile) {
+  const off_t size = ::lseek(memoryFile, 0, SEEK_END);
+  std::string contents(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (::pread(memoryFile, contents.data(), contents.size(), 0) < 0) {
+    throw std::system_error(errno, std::generic_category(), "reading standard error");
+  }
+  return contents;
+}
+
+}  // namespace
+
+ArgechoChild::ArgechoChild(const Launch& launch)
+    : input_(makeWaitingInput()), error_(makeMemoryFile("argecho-error")) {
+  std::vector<char*> argv;
+  for (const std::string& argument : launch.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_ = ::fork();
+  if (pid_ < 0) {
+    throw std::system_error(errno, std::generic_category(), "fork");
+  }
+  if (pid_ == 0) {
+    becomeArgecho(launch, argv.data(), input_.get(), error_.get());
+  }
+}
+
+ArgechoChild::~ArgechoChild() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+Ending ArgechoChild::wait() {
+  int waitStatus = 0;
+  while (::waitpid(pid_, &waitStatus, 0) < 0) {
+    if (errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), "waitpid");
+    }
+  }
+  pid_ = -1;
+  // The input's offset is shared with the child: any read would have moved it.
+  Ending ending{.status = describe(waitStatus),
+                .standardError = contentsOf(error_.get()),
+                .inputUnread = ::lseek(input_.get(), 0, SEEK_CUR) == 0};
+  EXPECT_EQ(ending.standardError, "") << "argecho wrote to standard error";
+  EXPECT_TRUE(ending.inputUnread) << "argecho read standard input";
+  return ending;
+}
+
+Ending runArgecho(const Launch& launch) { return ArgechoChild(launch).wait(); }
+
+}  // namespace argecho::testing

@@ -1,0 +1,55 @@
+// Runs the built argecho as a child with the descriptors and SIGPIPE state a
+// test sets up, and reports how it ended.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "descriptors.hpp"
+
+namespace argecho::testing {
+
+enum class BrokenPipeSignal { defaultAction, ignored, blocked };
+
+struct Launch {
+  // The argument vector exactly as the child receives it; empty gives the
+  // child an empty array.
+  std::vector<std::string> arguments{"argecho"};
+  // Installed as the child's descriptor 1; -1 leaves descriptor 1 closed.
+  int standardOutput = -1;
+  BrokenPipeSignal brokenPipe = BrokenPipeSignal::defaultAction;
+};
+
+struct Ending {
+  // "exit N" or "killed by SIGNAME".
+  std::string status;
+  std::string standardError;
+  // Whether the child left its standard input exactly as it found it.
+  bool inputUnread;
+};
+
+class ArgechoChild {
+ public:
+  // Starts the child; the test then closes its own copy of the child's
+  // standard output so that only the child holds it.
+  explicit ArgechoChild(const Launch& launch);
+  ArgechoChild(const ArgechoChild&) = delete;
+  ArgechoChild& operator=(const ArgechoChild&) = delete;
+  ~ArgechoChild();
+
+  // Waits for the end; every run is also checked for what argecho must never
+  // do: write to standard error or read standard input.
+  Ending wait();
+
+ private:
+  UniqueFd input_;
+  UniqueFd error_;
+  pid_t pid_ = -1;
+};
+
+// Starts and waits: for outputs that hold the whole line without a reader.
+Ending runArgecho(const Launch& launch);
+
+}  // namespace argecho::testing

@@ -1,0 +1,102 @@
+#include "argument_line.hpp"
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case_name.hpp"
+#include "gtest/gtest.h"
+
+namespace argecho {
+namespace {
+
+using namespace std::string_literals;
+
+std::string render(const std::vector<std::string>& arguments) {
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) {
+    pointers.push_back(argument.c_str());
+  }
+  const ArgumentLine line = formatArgumentLine(pointers);
+  return {line.bytes().begin(), line.bytes().end()};
+}
+
+struct FormatCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string expected;
+};
+
+class LineFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(LineFormat, RendersExactBytes) {
+  EXPECT_EQ(render(GetParam().arguments), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineFormat,
+    ::testing::Values(
+        FormatCase{"EmptyVector", {}, "[]\n"},
+        FormatCase{"OneElement", {"argecho"}, "[argecho]\n"},
+        FormatCase{"SeveralElements", {"argecho", "a", "bc"}, "[argecho a bc]\n"},
+        FormatCase{"OneEmptyElement", {""}, "[]\n"},
+        FormatCase{"EmptyFirst", {"", "x"}, "[ x]\n"},
+        FormatCase{"EmptyMiddle", {"a", "", "b"}, "[a  b]\n"},
+        FormatCase{"EmptyLast", {"a", ""}, "[a ]\n"},
+        FormatCase{"ThreeEmptyInARow", {"a", "", "", "", "b"}, "[a    b]\n"},
+        FormatCase{"OnlyEmpties", {"", "", ""}, "[  ]\n"},
+        FormatCase{"SpaceInsideIsNotQuoted", {"a b", "c"}, "[a b c]\n"},
+        FormatCase{"Brackets", {"[", "]x[", "]"}, "[[ ]x[ ]]\n"},
+        FormatCase{"Tab", {"a\tb"}, "[a\tb]\n"},
+        FormatCase{"LineFeed", {"a\nb", "c"}, "[a\nb c]\n"},
+        FormatCase{"CarriageReturn", {"a\r"}, "[a\r]\n"},
+        FormatCase{"ControlBytes", {"\x01\x1b[0m\x7f"}, "[\x01\x1b[0m\x7f]\n"},
+        FormatCase{"HighBytes", {"\x80\xfe\xff", "\xc3\xa9"}, "[\x80\xfe\xff \xc3\xa9]\n"}),
+    argecho::testing::CaseName());
+
+TEST(LineFormat, SpaceInsideAnElementReadsLikeTwoElements) {
+  EXPECT_EQ(render({"a b", "c"}), render({"a", "b", "c"}));
+}
+
+TEST(LineFormat, LongElementIsNotTruncated) {
+  const std::string longArgument(300'000, 'q');
+  EXPECT_EQ(render({"argecho", longArgument}), "[argecho " + longArgument + "]\n");
+}
+
+// The plain definition: the opening bracket, the elements joined by spaces,
+// the closing bracket and a line feed.
+std::string referenceLine(const std::vector<std::string>& arguments) {
+  std::string line = "[";
+  for (std::size_t index = 0; index != arguments.size(); ++index) {
+    line += (index == 0 ? "" : " ") + arguments[index];
+  }
+  return line + "]\n";
+}
+
+std::vector<std::string> randomArguments(std::mt19937& random) {
+  std::uniform_int_distribution<std::size_t> count(0, 12);
+  std::uniform_int_distribution<std::size_t> length(0, 40);
+  std::uniform_int_distribution<int> byte(1, 255);
+  std::vector<std::string> arguments(count(random));
+  for (std::string& argument : arguments) {
+    argument.resize(length(random));
+    for (char& c : argument) {
+      c = static_cast<char>(byte(random));
+    }
+  }
+  return arguments;
+}
+
+TEST(LineFormat, MatchesReferenceOnRandomVectors) {
+  constexpr unsigned kSeed = 20261230;
+  std::mt19937 random(kSeed);
+  for (int round = 0; round != 5000; ++round) {
+    const std::vector<std::string> arguments = randomArguments(random);
+    ASSERT_EQ(render(arguments), referenceLine(arguments))
+        << "seed " << kSeed << ", round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace argecho

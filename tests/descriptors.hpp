@@ -1,0 +1,57 @@
+// Real descriptors for the tests to hand the program as its standard output.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace argecho::testing {
+
+// Owns one descriptor and closes it once.
+class UniqueFd {
+ public:
+  UniqueFd() noexcept = default;
+  explicit UniqueFd(int descriptor) noexcept : descriptor_(descriptor) {}
+  UniqueFd(UniqueFd&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  [[nodiscard]] int get() const noexcept { return descriptor_; }
+  [[nodiscard]] bool valid() const noexcept { return descriptor_ >= 0; }
+  void reset() noexcept;
+
+ private:
+  int descriptor_ = -1;
+};
+
+// Both ends of a connection: the program writes into `writer`, the test reads
+// from `reader`. Every descriptor made here is close-on-exec, so that the
+// program holds no end it was not handed.
+struct Channel {
+  UniqueFd reader;
+  UniqueFd writer;
+};
+
+Channel makePipe();
+Channel makeStreamSocketPair();
+// A pseudo-terminal in raw mode, so that its bytes pass unchanged.
+Channel makeTerminal();
+// An unlinked temporary file; both ends share one open file.
+Channel makeRegularFile();
+UniqueFd openPath(const char* path, int flags);
+
+void setNonBlocking(int descriptor);
+void setSendBuffer(int socket, int bytes);
+// A blocking socket that gives up on a write after `milliseconds`.
+void setSendTimeout(int socket, int milliseconds);
+
+// What has reached a descriptor: a regular file's whole contents, or all a
+// stream yields until its writers are gone.
+std::string readArrived(int descriptor);
+
+// Reads a stream to its end in small pieces with a pause between them, so
+// that a writer keeps finding it full.
+std::string readSlowly(int descriptor);
+
+}  // namespace argecho::testing

@@ -1,0 +1,149 @@
+// The output path seen from inside the process, for what a child run cannot
+// show: how a descriptor is judged, and a write interrupted by a signal.
+#include "output_stream.hpp"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "descriptors.hpp"
+#include "case_name.hpp"
+#include "gtest/gtest.h"
+
+namespace argecho {
+namespace {
+
+using testing::Channel;
+using testing::UniqueFd;
+
+struct JudgementCase {
+  const char* name;
+  std::function<UniqueFd()> makeOutput;
+  bool mayWait;
+};
+
+UniqueFd nonBlocking(UniqueFd descriptor) {
+  testing::setNonBlocking(descriptor.get());
+  return descriptor;
+}
+
+class Judgement : public ::testing::TestWithParam<JudgementCase> {};
+
+TEST_P(Judgement, WaitsOnlyWhereNonBlockingAndPollTracksRoom) {
+  const UniqueFd output = GetParam().makeOutput();
+  const int flagsBefore = ::fcntl(output.get(), F_GETFL);
+  EXPECT_EQ(inspectOutputStream(output.get()).mayWait, GetParam().mayWait);
+  EXPECT_EQ(::fcntl(output.get(), F_GETFL), flagsBefore) << "the flags must stay as inherited";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, Judgement,
+    ::testing::Values(
+        JudgementCase{"BlockingPipe", [] { return testing::makePipe().writer; }, false},
+        JudgementCase{"NonBlockingPipe", [] { return nonBlocking(testing::makePipe().writer); },
+                      true},
+        JudgementCase{"NonBlockingSocket",
+                      [] { return nonBlocking(testing::makeStreamSocketPair().writer); }, true},
+        JudgementCase{"NonBlockingTerminal",
+                      [] { return nonBlocking(testing::makeTerminal().writer); }, true},
+        JudgementCase{"NonBlockingCharacterDevice",
+                      [] { return nonBlocking(testing::openPath("/dev/null", O_WRONLY)); }, true},
+        JudgementCase{"NonBlockingRegularFile",
+                      [] { return nonBlocking(testing::makeRegularFile().writer); }, false},
+        JudgementCase{"ClosedDescriptor", [] { return UniqueFd(); }, false}),
+    argecho::testing::CaseName());
+
+// Fills a pipe so that the next write blocks (or, non-blocking, is refused),
+// and returns what it put there.
+std::string fillPipe(int writer) {
+  const int flags = ::fcntl(writer, F_GETFL);
+  ::fcntl(writer, F_SETFL, flags | O_NONBLOCK);
+  std::string filler;
+  const std::string chunk(4096, 'f');
+  for (ssize_t put; (put = ::write(writer, chunk.data(), chunk.size())) > 0;) {
+    filler.append(chunk, 0, static_cast<std::size_t>(put));
+  }
+  ::fcntl(writer, F_SETFL, flags);
+  return filler;
+}
+
+TEST(WriteAll, RefusalIsAFailureWhereItMayNotWait) {
+  const Channel pipe = testing::makePipe();
+  fillPipe(pipe.writer.get());
+  testing::setNonBlocking(pipe.writer.get());
+  const std::string line = "[argecho]\n";
+  const WriteResult result =
+      writeAll({.descriptor = pipe.writer.get(), .mayWait = false}, {line.data(), line.size()});
+  EXPECT_EQ(result.error, EAGAIN);
+  EXPECT_EQ(result.written, 0U);
+}
+
+std::atomic<int> interruptions{0};
+
+void countInterruption(int /*signal*/) { interruptions.fetch_add(1); }
+
+char threadState(pid_t thread) {
+  const std::string path = "/proc/self/task/" + std::to_string(thread) + "/stat";
+  const std::string text = testing::readArrived(testing::openPath(path.c_str(), O_RDONLY).get());
+  const std::size_t nameEnd = text.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '?' : text[nameEnd + 2];
+}
+
+// Installs a handler without SA_RESTART, so that a blocked write fails with
+// EINTR instead of being restarted by the kernel.
+class InterruptingSignal {
+ public:
+  InterruptingSignal() {
+    struct sigaction action {};
+    action.sa_handler = countInterruption;
+    ::sigaction(SIGUSR1, &action, &previous_);
+  }
+  InterruptingSignal(const InterruptingSignal&) = delete;
+  InterruptingSignal& operator=(const InterruptingSignal&) = delete;
+  ~InterruptingSignal() { ::sigaction(SIGUSR1, &previous_, nullptr); }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+TEST(WriteAll, RepeatsAWriteInterruptedBeforeItWroteAnything) {
+  const InterruptingSignal signal;
+  interruptions = 0;
+  Channel pipe = testing::makePipe();
+  const std::string filler = fillPipe(pipe.writer.get());
+  const std::string line = "[argecho interrupted]\n";
+  const pid_t writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+
+  std::string drained;
+  std::thread interrupter([&] {
+    // Asleep on the full pipe: the write has started and taken nothing.
+    while (threadState(writerThread) != 'S') {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::syscall(SYS_tgkill, ::getpid(), writerThread, SIGUSR1);
+    while (interruptions == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    drained = testing::readArrived(pipe.reader.get());
+  });
+  const WriteResult result =
+      writeAll({.descriptor = pipe.writer.get(), .mayWait = false}, {line.data(), line.size()});
+  pipe.writer.reset();
+  interrupter.join();
+
+  EXPECT_EQ(interruptions, 1);
+  EXPECT_EQ(result.error, 0);
+  EXPECT_EQ(result.written, line.size());
+  EXPECT_EQ(drained, filler + line);
+}
+
+}  // namespace
+}  // namespace argecho

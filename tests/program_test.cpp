@@ -1,0 +1,231 @@
+// The built program, run as a child with real descriptors as its standard
+// output and real SIGPIPE dispositions.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "argecho_child.hpp"
+#include "case_name.hpp"
+#include "gtest/gtest.h"
+
+namespace argecho::testing {
+namespace {
+
+// A line of more than 1 MiB: the kernel limits one argument to 128 KiB.
+std::vector<std::string> argumentsOfOverOneMebibyte() {
+  std::vector<std::string> arguments{"argecho"};
+  for (char fill = 'a'; fill != 'k'; ++fill) {
+    std::string argument(131'071, fill);
+    argument[0] = '<';
+    argument.back() = '>';
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+std::string lineOf(const std::vector<std::string>& arguments) {
+  std::string line = "[";
+  for (std::size_t index = 0; index != arguments.size(); ++index) {
+    line += (index == 0 ? "" : " ") + arguments[index];
+  }
+  return line + "]\n";
+}
+
+// --- What reaches standard output -----------------------------------------
+
+struct EchoCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string expected;
+};
+
+class Echo : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(Echo, WritesTheArgumentVectorAsGiven) {
+  Channel pipe = makePipe();
+  const Ending ending = runArgecho(
+      {.arguments = GetParam().arguments, .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  EXPECT_EQ(ending.status, "exit 0");
+  EXPECT_EQ(readArrived(pipe.reader.get()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Echo,
+    ::testing::Values(
+        EchoCase{"NameOnly", {"argecho"}, "[argecho]\n"},
+        EchoCase{"NameWithItsDirectory", {"/usr/local/bin/argecho"}, "[/usr/local/bin/argecho]\n"},
+        EchoCase{"NameUnrelatedToThePath", {"not argecho at all", "x"}, "[not argecho at all x]\n"},
+        EchoCase{"EmptyName", {"", "x"}, "[ x]\n"},
+        EchoCase{"OptionLikeArguments",
+                 {"argecho", "--help", "--version", "-n", "-e", "-", "--"},
+                 "[argecho --help --version -n -e - --]\n"},
+        EchoCase{"DoubleHyphenFirst", {"argecho", "--", "--help"}, "[argecho -- --help]\n"},
+        EchoCase{"EmptyArguments", {"argecho", "", "", "x", ""}, "[argecho   x ]\n"},
+        EchoCase{"BytesPassUnchanged",
+                 {"argecho", "a b", "[x]", "tab\there", "line\nfeed", "\r", "\x80\xff"},
+                 "[argecho a b [x] tab\there line\nfeed \r \x80\xff]\n"},
+        // Linux 5.18 and later hand such a program one empty name; older
+        // kernels hand it none. Both render as "[]\n".
+        EchoCase{"EmptyArgumentArray", {}, "[]\n"}),
+    argecho::testing::CaseName());
+
+// --- Kinds of standard output ---------------------------------------------
+
+struct OutputCase {
+  const char* name;
+  std::function<Channel()> makeOutput;
+  const char* status;
+  bool lineArrives;
+};
+
+Channel writerOnly(UniqueFd writer) { return {.reader = UniqueFd(), .writer = std::move(writer)}; }
+
+class Output : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(Output, EndsWithTheStatusThatTellsWhetherTheLineArrived) {
+  const std::vector<std::string> arguments{"argecho", "to", "somewhere"};
+  Channel output = GetParam().makeOutput();
+  const Ending ending = runArgecho({.arguments = arguments, .standardOutput = output.writer.get()});
+  output.writer.reset();
+  EXPECT_EQ(ending.status, GetParam().status);
+  if (output.reader.valid()) {
+    EXPECT_EQ(readArrived(output.reader.get()), GetParam().lineArrives ? lineOf(arguments) : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, Output,
+    ::testing::Values(
+        OutputCase{"Pipe", makePipe, "exit 0", true},
+        OutputCase{"RegularFile", makeRegularFile, "exit 0", true},
+        OutputCase{"StreamSocket", makeStreamSocketPair, "exit 0", true},
+        OutputCase{"Terminal", makeTerminal, "exit 0", true},
+        OutputCase{"DevNull", [] { return writerOnly(openPath("/dev/null", O_WRONLY)); }, "exit 0",
+                   false},
+        OutputCase{"FullDevice", [] { return writerOnly(openPath("/dev/full", O_WRONLY)); },
+                   "exit 1", false},
+        OutputCase{"Closed", [] { return Channel{}; }, "exit 1", false},
+        OutputCase{"ReadOnlyDescriptor",
+                   [] { return writerOnly(openPath("/dev/null", O_RDONLY)); }, "exit 1", false},
+        OutputCase{"ReadEndOfAPipe",
+                   [] {
+                     Channel pipe = makePipe();
+                     return Channel{.reader = UniqueFd(), .writer = std::move(pipe.reader)};
+                   },
+                   "exit 1", false}),
+    argecho::testing::CaseName());
+
+TEST(Output, FullDeviceTakesNothingOfALongLine) {
+  const Ending ending = runArgecho({.arguments = argumentsOfOverOneMebibyte(),
+                                    .standardOutput = openPath("/dev/full", O_WRONLY).get()});
+  EXPECT_EQ(ending.status, "exit 1");
+}
+
+// --- No reader left: the end is SIGPIPE, whatever the inherited state -----
+
+struct BrokenPipeCase {
+  const char* name;
+  std::function<Channel()> makeOutput;
+  BrokenPipeSignal signal;
+};
+
+class NoReader : public ::testing::TestWithParam<BrokenPipeCase> {};
+
+TEST_P(NoReader, EndsBySigpipe) {
+  Channel output = GetParam().makeOutput();
+  output.reader.reset();
+  const Ending ending = runArgecho({.arguments = {"argecho", "lost"},
+                                    .standardOutput = output.writer.get(),
+                                    .brokenPipe = GetParam().signal});
+  EXPECT_EQ(ending.status, "killed by SIGPIPE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispositions, NoReader,
+    ::testing::Values(
+        BrokenPipeCase{"PipeSigpipeDefault", makePipe, BrokenPipeSignal::defaultAction},
+        BrokenPipeCase{"PipeSigpipeIgnored", makePipe, BrokenPipeSignal::ignored},
+        BrokenPipeCase{"PipeSigpipeBlocked", makePipe, BrokenPipeSignal::blocked},
+        BrokenPipeCase{"SocketSigpipeDefault", makeStreamSocketPair,
+                       BrokenPipeSignal::defaultAction},
+        BrokenPipeCase{"SocketSigpipeIgnored", makeStreamSocketPair, BrokenPipeSignal::ignored},
+        BrokenPipeCase{"SocketSigpipeBlocked", makeStreamSocketPair, BrokenPipeSignal::blocked}),
+    argecho::testing::CaseName());
+
+TEST(NoReader, ReaderLeavingMidLineEndsBySigpipeUnderIgnore) {
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  Channel pipe = makePipe();
+  ArgechoChild child({.arguments = arguments,
+                      .standardOutput = pipe.writer.get(),
+                      .brokenPipe = BrokenPipeSignal::ignored});
+  pipe.writer.reset();
+  std::string firstBytes(4096, '\0');
+  ASSERT_GT(::read(pipe.reader.get(), firstBytes.data(), firstBytes.size()), 0);
+  pipe.reader.reset();
+  EXPECT_EQ(child.wait().status, "killed by SIGPIPE");
+}
+
+// --- Streams that take the line in pieces ---------------------------------
+
+TEST(Pieces, NonBlockingPipeDrainedSlowlyGetsEveryByte) {
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  Channel pipe = makePipe();
+  setNonBlocking(pipe.writer.get());
+  ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  const std::string arrived = readSlowly(pipe.reader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_EQ(arrived.size(), lineOf(arguments).size());
+  EXPECT_TRUE(arrived == lineOf(arguments)) << "bytes lost, repeated or out of order";
+}
+
+TEST(Pieces, NonBlockingSocketWithSmallBufferGetsEveryByteOnceInOrder) {
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  Channel socket = makeStreamSocketPair();
+  setSendBuffer(socket.writer.get(), 4096);
+  setNonBlocking(socket.writer.get());
+  ArgechoChild child({.arguments = arguments, .standardOutput = socket.writer.get()});
+  socket.writer.reset();
+  const std::string arrived = readSlowly(socket.reader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_EQ(arrived.size(), lineOf(arguments).size());
+  EXPECT_TRUE(arrived == lineOf(arguments)) << "bytes lost, repeated or out of order";
+}
+
+TEST(Pieces, NonBlockingTerminalDrainedSlowlyGetsEveryByte) {
+  std::vector<std::string> arguments{"argecho"};
+  for (int count = 0; count != 4; ++count) {
+    arguments.emplace_back(20'000, static_cast<char>('a' + count));
+  }
+  Channel terminal = makeTerminal();
+  setNonBlocking(terminal.writer.get());
+  ArgechoChild child({.arguments = arguments, .standardOutput = terminal.writer.get()});
+  terminal.writer.reset();
+  const std::string arrived = readSlowly(terminal.reader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_TRUE(arrived == lineOf(arguments)) << "got " << arrived.size() << " bytes";
+}
+
+// A blocking socket that times out refuses with EAGAIN although it is not
+// non-blocking: a failure, not a reason to wait.
+TEST(Pieces, SendTimeoutOnABlockingSocketEndsWithStatusOneAndAPrefix) {
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  Channel socket = makeStreamSocketPair();
+  setSendBuffer(socket.writer.get(), 4096);
+  setSendTimeout(socket.writer.get(), 20);
+  const Ending ending = runArgecho({.arguments = arguments, .standardOutput = socket.writer.get()});
+  socket.writer.reset();
+  EXPECT_EQ(ending.status, "exit 1");
+  const std::string arrived = readArrived(socket.reader.get());
+  const std::string line = lineOf(arguments);
+  EXPECT_GT(arrived.size(), 0U);
+  EXPECT_LT(arrived.size(), line.size());
+  EXPECT_TRUE(line.starts_with(arrived)) << "what arrived is not the start of the line";
+}
+
+}  // namespace
+}  // namespace argecho::testing
