@@ -1,8 +1,8 @@
 // argecho: prints its argument vector, invocation name first, as one line.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <span>
-
-#include <unistd.h>
 
 #include "argument_line.hpp"
 #include "output_stream.hpp"

@@ -49,11 +49,19 @@ void setBrokenPipeSignal(BrokenPipeSignal state) {
 // Between fork and exec only async-signal-safe calls are made.
 [[noreturn]] void becomeArgecho(const Launch& launch, char* const* argv, int input, int error) {
   setBrokenPipeSignal(launch.brokenPipe);
-  const bool placed = ::dup2(input, STDIN_FILENO) == STDIN_FILENO &&
-                      ::dup2(error, STDERR_FILENO) == STDERR_FILENO &&
-                      (launch.standardOutput < 0
-                           ? ::close(STDOUT_FILENO) == 0 || errno == EBADF
-                           : ::dup2(launch.standardOutput, STDOUT_FILENO) == STDOUT_FILENO);
+  if (launch.addressSpaceLimit) {
+    const rlimit limit{.rlim_cur = *launch.addressSpaceLimit,
+                       .rlim_max = *launch.addressSpaceLimit};
+    ::setrlimit(RLIMIT_AS, &limit);
+    // A start that fails for want of memory must leave no core behind.
+    const rlimit noCore{.rlim_cur = 0, .rlim_max = 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+  }
+  const bool placed =
+      ::dup2(input, STDIN_FILENO) == STDIN_FILENO &&
+      ::dup2(error, STDERR_FILENO) == STDERR_FILENO &&
+      (launch.standardOutput < 0 ? ::close(STDOUT_FILENO) == 0 || errno == EBADF
+                                 : ::dup2(launch.standardOutput, STDOUT_FILENO) == STDOUT_FILENO);
   if (placed) {
     ::execve(kArgechoProgram, argv, environ);
   }
@@ -106,6 +114,13 @@ ArgechoChild::~ArgechoChild() {
 }
 
 Ending ArgechoChild::wait() {
+  Ending ending = waitUnchecked();
+  EXPECT_EQ(ending.standardError, "") << "argecho wrote to standard error";
+  EXPECT_TRUE(ending.inputUnread) << "argecho read standard input";
+  return ending;
+}
+
+Ending ArgechoChild::waitUnchecked() {
   int waitStatus = 0;
   while (::waitpid(pid_, &waitStatus, 0) < 0) {
     if (errno != EINTR) {
@@ -114,12 +129,9 @@ Ending ArgechoChild::wait() {
   }
   pid_ = -1;
   // The input's offset is shared with the child: any read would have moved it.
-  Ending ending{.status = describe(waitStatus),
-                .standardError = contentsOf(error_.get()),
-                .inputUnread = ::lseek(input_.get(), 0, SEEK_CUR) == 0};
-  EXPECT_EQ(ending.standardError, "") << "argecho wrote to standard error";
-  EXPECT_TRUE(ending.inputUnread) << "argecho read standard input";
-  return ending;
+  return {.status = describe(waitStatus),
+          .standardError = contentsOf(error_.get()),
+          .inputUnread = ::lseek(input_.get(), 0, SEEK_CUR) == 0};
 }
 
 Ending runArgecho(const Launch& launch) { return ArgechoChild(launch).wait(); }

@@ -2,8 +2,10 @@
 // test sets up, and reports how it ended.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,13 @@ struct Launch {
   // Installed as the child's descriptor 1; -1 leaves descriptor 1 closed.
   int standardOutput = -1;
   BrokenPipeSignal brokenPipe = BrokenPipeSignal::defaultAction;
+  // A limit on the child's address space, to leave it short of memory.
+  std::optional<rlim_t> addressSpaceLimit = std::nullopt;
 };
 
 struct Ending {
-  // "exit N" or "killed by SIGNAME".
+  // "exit N" or "killed by SIGNAME"; "exit 127" when the child could not
+  // become argecho.
   std::string status;
   std::string standardError;
   // Whether the child left its standard input exactly as it found it.
@@ -42,6 +47,9 @@ class ArgechoChild {
   // Waits for the end; every run is also checked for what argecho must never
   // do: write to standard error or read standard input.
   Ending wait();
+  // Waits for the end and checks nothing, for a child that may never have
+  // got as far as argecho's own code.
+  Ending waitUnchecked();
 
  private:
   UniqueFd input_;

@@ -37,11 +37,9 @@ TEST_P(LineFormat, RendersExactBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineFormat,
     ::testing::Values(
-        FormatCase{"EmptyVector", {}, "[]\n"},
-        FormatCase{"OneElement", {"argecho"}, "[argecho]\n"},
+        FormatCase{"EmptyVector", {}, "[]\n"}, FormatCase{"OneElement", {"argecho"}, "[argecho]\n"},
         FormatCase{"SeveralElements", {"argecho", "a", "bc"}, "[argecho a bc]\n"},
-        FormatCase{"OneEmptyElement", {""}, "[]\n"},
-        FormatCase{"EmptyFirst", {"", "x"}, "[ x]\n"},
+        FormatCase{"OneEmptyElement", {""}, "[]\n"}, FormatCase{"EmptyFirst", {"", "x"}, "[ x]\n"},
         FormatCase{"EmptyMiddle", {"a", "", "b"}, "[a  b]\n"},
         FormatCase{"EmptyLast", {"a", ""}, "[a ]\n"},
         FormatCase{"ThreeEmptyInARow", {"a", "", "", "", "b"}, "[a    b]\n"},

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "descriptors.hpp"
 #include "case_name.hpp"
+#include "descriptors.hpp"
 #include "gtest/gtest.h"
 
 namespace argecho {

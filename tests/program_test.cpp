@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "argecho_child.hpp"
+#include "argecho_program.hpp"
 #include "case_name.hpp"
 #include "gtest/gtest.h"
 
@@ -46,8 +47,8 @@ class Echo : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(Echo, WritesTheArgumentVectorAsGiven) {
   Channel pipe = makePipe();
-  const Ending ending = runArgecho(
-      {.arguments = GetParam().arguments, .standardOutput = pipe.writer.get()});
+  const Ending ending =
+      runArgecho({.arguments = GetParam().arguments, .standardOutput = pipe.writer.get()});
   pipe.writer.reset();
   EXPECT_EQ(ending.status, "exit 0");
   EXPECT_EQ(readArrived(pipe.reader.get()), GetParam().expected);
@@ -109,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"FullDevice", [] { return writerOnly(openPath("/dev/full", O_WRONLY)); },
                    "exit 1", false},
         OutputCase{"Closed", [] { return Channel{}; }, "exit 1", false},
-        OutputCase{"ReadOnlyDescriptor",
-                   [] { return writerOnly(openPath("/dev/null", O_RDONLY)); }, "exit 1", false},
+        OutputCase{"ReadOnlyDescriptor", [] { return writerOnly(openPath("/dev/null", O_RDONLY)); },
+                   "exit 1", false},
         OutputCase{"ReadEndOfAPipe",
                    [] {
                      Channel pipe = makePipe();
@@ -167,6 +168,36 @@ TEST(NoReader, ReaderLeavingMidLineEndsBySigpipeUnderIgnore) {
   ASSERT_GT(::read(pipe.reader.get(), firstBytes.data(), firstBytes.size()), 0);
   pipe.reader.reset();
   EXPECT_EQ(child.wait().status, "killed by SIGPIPE");
+}
+
+// --- No memory for the line --------------------------------------------------
+
+// Below some address-space limit the program never reaches its own code: the
+// kernel refuses to start it or kills it half-way, or the C library gives up
+// before main. Above that lies a window where everything but the line's
+// buffer fits. The first limit at which the program ends by itself must show
+// it ending quietly with status 1, not crashing and not writing a partial line.
+TEST(Memory, NoRoomForTheLineEndsWithStatusOneAndNothingWritten) {
+  if (kProgramUnderAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit allows";
+  }
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  constexpr rlim_t kStep = 128 * 1024;
+  for (rlim_t limit = lineOf(arguments).size(); limit < 256 * 1024 * 1024; limit += kStep) {
+    Channel pipe = makePipe();
+    const Ending ending = ArgechoChild({.arguments = arguments,
+                                        .standardOutput = pipe.writer.get(),
+                                        .addressSpaceLimit = limit})
+                              .waitUnchecked();
+    pipe.writer.reset();
+    if (ending.status == "exit 0" || ending.status == "exit 1") {
+      EXPECT_EQ(ending.status, "exit 1") << "at an address-space limit of " << limit << " bytes";
+      EXPECT_EQ(readArrived(pipe.reader.get()), "");
+      EXPECT_EQ(ending.standardError, "");
+      return;
+    }
+  }
+  FAIL() << "the program never started";
 }
 
 // --- Streams that take the line in pieces ---------------------------------
