@@ -1,5 +1,9 @@
 #include "argument_line.hpp"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace argecho {
@@ -10,26 +14,48 @@ constexpr char kSeparator = ' ';
 constexpr char kClosing = ']';
 constexpr char kEnd = '\n';
 
-// Three fixed bytes, one separator between neighbours, and the arguments.
-std::size_t lineLength(ArgumentVector arguments) noexcept {
-  std::size_t length = 3 + (arguments.empty() ? 0 : arguments.size() - 1);
-  for (const char* argument : arguments) {
-    length += std::strlen(argument);
+// Most arguments are short, and for them a look at a few bytes costs less
+// than a call to the library's vector scan. Reads nothing past the NUL.
+std::size_t lengthOf(const char* argument) noexcept {
+  constexpr std::size_t kShort = 16;
+  for (std::size_t length = 0; length != kShort; ++length) {
+    if (argument[length] == '\0') {
+      return length;
+    }
   }
-  return length;
+  return kShort + std::strlen(argument + kShort);
 }
 
-}  // namespace
+struct Layout {
+  std::size_t lineLength;
+  // Whether each argument starts right after the previous one's NUL, as the
+  // kernel lays them out at exec.
+  bool backToBack;
+};
 
-ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept {
-  const std::size_t length = lineLength(arguments);
-  // Not zeroed: every byte is written below.
-  auto* const storage = static_cast<char*>(std::malloc(length));
-  if (storage == nullptr) {
-    return {nullptr, 0};
+// Three fixed bytes, one separator between neighbours, and the arguments.
+Layout measure(ArgumentVector arguments) noexcept {
+  Layout layout{.lineLength = 3 + (arguments.empty() ? 0 : arguments.size() - 1),
+                .backToBack = !arguments.empty()};
+  for (std::size_t index = 0; index != arguments.size(); ++index) {
+    const std::size_t size = lengthOf(arguments[index]);
+    layout.lineLength += size;
+    if (index + 1 != arguments.size()) {
+      layout.backToBack = layout.backToBack && arguments[index] + size + 1 == arguments[index + 1];
+    }
   }
-  char* next = storage;
-  *next++ = kOpening;
+  return layout;
+}
+
+// Arguments laid out back to back are one block whose NULs stand exactly
+// where the separators go: one pass over it copies the whole line.
+char* copyBlock(char* next, ArgumentVector arguments, std::size_t blockLength) noexcept {
+  const char* const block = arguments.front();
+  return std::transform(block, block + blockLength, next,
+                        [](char byte) { return byte == '\0' ? kSeparator : byte; });
+}
+
+char* copyEach(char* next, ArgumentVector arguments) noexcept {
   for (std::size_t index = 0; index != arguments.size(); ++index) {
     if (index != 0) {
       *next++ = kSeparator;
@@ -38,9 +64,42 @@ ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept {
     std::memcpy(next, arguments[index], size);
     next += size;
   }
+  return next;
+}
+
+// Taking a large buffer's pages one fault at a time costs more than filling
+// them; one request for all of them at once does not. Only whole pages that
+// lie inside the buffer are asked for, and a kernel that does not know the
+// request simply leaves the pages to be faulted in.
+void takeAllPagesAtOnce(char* storage, std::size_t length) noexcept {
+  constexpr std::size_t kWorthItFrom = 64 * 1024;
+  constexpr std::uintptr_t kPage = 4096;
+  if (length < kWorthItFrom) {
+    return;
+  }
+  const auto start = reinterpret_cast<std::uintptr_t>(storage);
+  const std::uintptr_t firstPage = (start + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t endOfPages = (start + length) & ~(kPage - 1);
+  ::madvise(reinterpret_cast<void*>(firstPage), endOfPages - firstPage, MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
+ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept {
+  const Layout layout = measure(arguments);
+  // Not zeroed: every byte is written below.
+  auto* const storage = static_cast<char*>(std::malloc(layout.lineLength));
+  if (storage == nullptr) {
+    return {nullptr, 0};
+  }
+  takeAllPagesAtOnce(storage, layout.lineLength);
+  char* next = storage;
+  *next++ = kOpening;
+  next = layout.backToBack ? copyBlock(next, arguments, layout.lineLength - 3)
+                           : copyEach(next, arguments);
   *next++ = kClosing;
   *next = kEnd;
-  return {storage, length};
+  return {storage, layout.lineLength};
 }
 
 }  // namespace argecho

@@ -13,10 +13,21 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string render(const std::vector<std::string>& arguments) {
-  std::vector<const char*> pointers;
+// How the argument strings lie in memory: scattered, as a program builds
+// them, or back to back after each other's NULs, as exec hands them over.
+enum class Layout { scattered, backToBack };
+
+std::string render(const std::vector<std::string>& arguments, Layout layout) {
+  std::string block;
+  std::vector<std::size_t> offsets;
   for (const std::string& argument : arguments) {
-    pointers.push_back(argument.c_str());
+    offsets.push_back(block.size());
+    block.append(argument).push_back('\0');
+  }
+  std::vector<const char*> pointers;
+  for (std::size_t index = 0; index != arguments.size(); ++index) {
+    pointers.push_back(layout == Layout::backToBack ? block.data() + offsets[index]
+                                                    : arguments[index].c_str());
   }
   const ArgumentLine line = formatArgumentLine(pointers);
   return {line.bytes().begin(), line.bytes().end()};
@@ -30,8 +41,12 @@ struct FormatCase {
 
 class LineFormat : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(LineFormat, RendersExactBytes) {
-  EXPECT_EQ(render(GetParam().arguments), GetParam().expected);
+TEST_P(LineFormat, RendersExactBytesFromScatteredArguments) {
+  EXPECT_EQ(render(GetParam().arguments, Layout::scattered), GetParam().expected);
+}
+
+TEST_P(LineFormat, RendersExactBytesFromArgumentsBackToBack) {
+  EXPECT_EQ(render(GetParam().arguments, Layout::backToBack), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,12 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
     argecho::testing::CaseName());
 
 TEST(LineFormat, SpaceInsideAnElementReadsLikeTwoElements) {
-  EXPECT_EQ(render({"a b", "c"}), render({"a", "b", "c"}));
+  EXPECT_EQ(render({"a b", "c"}, Layout::scattered), render({"a", "b", "c"}, Layout::scattered));
 }
 
 TEST(LineFormat, LongElementIsNotTruncated) {
   const std::string longArgument(300'000, 'q');
-  EXPECT_EQ(render({"argecho", longArgument}), "[argecho " + longArgument + "]\n");
+  for (const Layout layout : {Layout::scattered, Layout::backToBack}) {
+    EXPECT_EQ(render({"argecho", longArgument, "z"}, layout), "[argecho " + longArgument + " z]\n");
+  }
+}
+
+// Arguments that share one block without lying back to back in order.
+TEST(LineFormat, ArgumentsInOneBlockOutOfOrderRenderInVectorOrder) {
+  const std::string block("one\0two\0three", 14);
+  const std::vector<const char*> pointers{block.data() + 4, block.data(), block.data() + 8,
+                                          block.data() + 4};
+  const ArgumentLine line = formatArgumentLine(pointers);
+  EXPECT_EQ(std::string(line.bytes().begin(), line.bytes().end()), "[two one three two]\n");
 }
 
 // The plain definition: the opening bracket, the elements joined by spaces,
@@ -91,7 +117,8 @@ TEST(LineFormat, MatchesReferenceOnRandomVectors) {
   std::mt19937 random(kSeed);
   for (int round = 0; round != 5000; ++round) {
     const std::vector<std::string> arguments = randomArguments(random);
-    ASSERT_EQ(render(arguments), referenceLine(arguments))
+    const Layout layout = round % 2 == 0 ? Layout::scattered : Layout::backToBack;
+    ASSERT_EQ(render(arguments, layout), referenceLine(arguments))
         << "seed " << kSeed << ", round " << round;
   }
 }

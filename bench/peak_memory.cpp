@@ -1,0 +1,128 @@
+// Peak memory: the most each program's own image holds resident at any
+// moment, as a ratio to the yardstick's. The target allows the line 1.5
+// times over and a fixed amount for the program's own code and data.
+//
+// A process's resident set only grows between system calls (by page faults)
+// and shrinks only inside them, so its peak is the largest resident size seen
+// at its system-call stops and its exit stop under ptrace. The size is read
+// from smaps_rollup, which walks the page tables and so is exact, unlike the
+// counters behind VmHWM; only stops after exec count, so nothing of the
+// parent's image is included (as it would be in ru_maxrss). Every program's
+// file is read into the page cache first, so that its code pages are mapped
+// alike in every run.
+//
+//   argecho_peak_memory_bench YARDSTICK PROGRAM DYNAMIC-PROGRAM
+#include <fcntl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_cases.hpp"
+
+namespace argecho::bench {
+namespace {
+
+long residentBytes(pid_t process) {
+  std::ifstream rollup("/proc/" + std::to_string(process) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);) {
+    if (line.starts_with("Rss:")) {
+      return std::stol(line.substr(4)) * 1024;
+    }
+  }
+  return -1;
+}
+
+void readIntoPageCache(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> buffer(1 << 16);
+  while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
+  }
+}
+
+[[noreturn]] void becomeTraced(const char* program, char* const* argv) {
+  ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+  const int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, STDOUT_FILENO);
+  raise(SIGSTOP);
+  char* environment[] = {nullptr};
+  execve(program, argv, environment);
+  _exit(127);
+}
+
+constexpr int kSyscallStop = SIGTRAP | 0x80;
+
+long peakOf(const char* program, char* const* argv) {
+  const pid_t child = fork();
+  if (child == 0) {
+    becomeTraced(program, argv);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+  bool execed = false;
+  long peak = -1;
+  while (waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
+    const int event = status >> 16;
+    int deliver = WSTOPSIG(status);
+    if (event == PTRACE_EVENT_EXEC) {
+      execed = true;
+    }
+    if (execed && (deliver == kSyscallStop || event == PTRACE_EVENT_EXIT)) {
+      peak = std::max(peak, residentBytes(child));
+    }
+    if (deliver == kSyscallStop || deliver == SIGTRAP) {
+      deliver = 0;
+    }
+    ptrace(PTRACE_SYSCALL, child, nullptr, deliver);
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peak < 0) {
+    std::fprintf(stderr, "%s did not run to a clean exit\n", program);
+    std::exit(1);
+  }
+  return peak;
+}
+
+std::size_t lineBytes(const std::vector<std::string>& arguments) {
+  std::size_t bytes = 3 + arguments.size() - 1;
+  for (const std::string& argument : arguments) {
+    bytes += argument.size();
+  }
+  return bytes;
+}
+
+}  // namespace
+}  // namespace argecho::bench
+
+int main(int argc, char* argv[]) {
+  using namespace argecho::bench;
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s YARDSTICK PROGRAM DYNAMIC-PROGRAM\n", argv[0]);
+    return 2;
+  }
+  allowLargeArgumentVectors();
+  for (int program = 1; program != argc; ++program) {
+    readIntoPageCache(argv[program]);
+  }
+  for (const BenchCase& benchCase : benchCases()) {
+    const std::vector<char*> pointers = argumentPointers(benchCase.arguments);
+    const double line = static_cast<double>(lineBytes(benchCase.arguments));
+    const auto yardstick = static_cast<double>(peakOf(argv[1], pointers.data()));
+    const auto program = static_cast<double>(peakOf(argv[2], pointers.data()));
+    const auto dynamicProgram = static_cast<double>(peakOf(argv[3], pointers.data()));
+    const double limit = yardstick + kPeakPerLineByte * line + kPeakAllowanceBytes;
+    std::printf("| peak memory ÷ yardstick's | %s | %.2f | %.2f | ≤ %.2f | %s |\n", benchCase.name,
+                program / yardstick, dynamicProgram / yardstick, limit / yardstick,
+                program <= limit ? "yes" : "NO");
+  }
+  return 0;
+}
