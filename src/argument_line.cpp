@@ -60,7 +60,7 @@ char* copyEach(char* next, ArgumentVector arguments) noexcept {
     if (index != 0) {
       *next++ = kSeparator;
     }
-    const std::size_t size = std::strlen(arguments[index]);
+    const std::size_t size = lengthOf(arguments[index]);
     std::memcpy(next, arguments[index], size);
     next += size;
   }

@@ -16,6 +16,9 @@ namespace {
 // sockets and character devices such as terminals. For regular files and
 // block devices it reports "writable" at once, always, so waiting on them
 // would turn a refusal into a busy loop; there EAGAIN is a plain failure.
+// A character device whose driver has no poll of its own is reported always
+// writable too, but such a driver has no room to wait for and so never
+// refuses with EAGAIN.
 bool pollTracksRoom(int descriptor) noexcept {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {

@@ -7,6 +7,7 @@
 
 #include "case_name.hpp"
 #include "gtest/gtest.h"
+#include "reference_line.hpp"
 
 namespace argecho {
 namespace {
@@ -88,16 +89,6 @@ TEST(LineFormat, ArgumentsInOneBlockOutOfOrderRenderInVectorOrder) {
   EXPECT_EQ(std::string(line.bytes().begin(), line.bytes().end()), "[two one three two]\n");
 }
 
-// The plain definition: the opening bracket, the elements joined by spaces,
-// the closing bracket and a line feed.
-std::string referenceLine(const std::vector<std::string>& arguments) {
-  std::string line = "[";
-  for (std::size_t index = 0; index != arguments.size(); ++index) {
-    line += (index == 0 ? "" : " ") + arguments[index];
-  }
-  return line + "]\n";
-}
-
 std::vector<std::string> randomArguments(std::mt19937& random) {
   std::uniform_int_distribution<std::size_t> count(0, 12);
   std::uniform_int_distribution<std::size_t> length(0, 40);
@@ -118,7 +109,7 @@ TEST(LineFormat, MatchesReferenceOnRandomVectors) {
   for (int round = 0; round != 5000; ++round) {
     const std::vector<std::string> arguments = randomArguments(random);
     const Layout layout = round % 2 == 0 ? Layout::scattered : Layout::backToBack;
-    ASSERT_EQ(render(arguments, layout), referenceLine(arguments))
+    ASSERT_EQ(render(arguments, layout), testing::referenceLine(arguments))
         << "seed " << kSeed << ", round " << round;
   }
 }

@@ -11,6 +11,7 @@
 #include "argecho_program.hpp"
 #include "case_name.hpp"
 #include "gtest/gtest.h"
+#include "reference_line.hpp"
 
 namespace argecho::testing {
 namespace {
@@ -25,14 +26,6 @@ std::vector<std::string> argumentsOfOverOneMebibyte() {
     arguments.push_back(argument);
   }
   return arguments;
-}
-
-std::string lineOf(const std::vector<std::string>& arguments) {
-  std::string line = "[";
-  for (std::size_t index = 0; index != arguments.size(); ++index) {
-    line += (index == 0 ? "" : " ") + arguments[index];
-  }
-  return line + "]\n";
 }
 
 // --- What reaches standard output -----------------------------------------
@@ -94,7 +87,8 @@ TEST_P(Output, EndsWithTheStatusThatTellsWhetherTheLineArrived) {
   output.writer.reset();
   EXPECT_EQ(ending.status, GetParam().status);
   if (output.reader.valid()) {
-    EXPECT_EQ(readArrived(output.reader.get()), GetParam().lineArrives ? lineOf(arguments) : "");
+    EXPECT_EQ(readArrived(output.reader.get()),
+              GetParam().lineArrives ? referenceLine(arguments) : "");
   }
 }
 
@@ -183,7 +177,7 @@ TEST(Memory, NoRoomForTheLineEndsWithStatusOneAndNothingWritten) {
   }
   const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
   constexpr rlim_t kStep = 128 * 1024;
-  for (rlim_t limit = lineOf(arguments).size(); limit < 256 * 1024 * 1024; limit += kStep) {
+  for (rlim_t limit = referenceLine(arguments).size(); limit < 256 * 1024 * 1024; limit += kStep) {
     Channel pipe = makePipe();
     const Ending ending = ArgechoChild({.arguments = arguments,
                                         .standardOutput = pipe.writer.get(),
@@ -202,44 +196,38 @@ TEST(Memory, NoRoomForTheLineEndsWithStatusOneAndNothingWritten) {
 
 // --- Streams that take the line in pieces ---------------------------------
 
-TEST(Pieces, NonBlockingPipeDrainedSlowlyGetsEveryByte) {
+struct SlowReaderCase {
+  const char* name;
+  std::function<Channel()> makeOutput;
+};
+
+class SlowReader : public ::testing::TestWithParam<SlowReaderCase> {};
+
+// The stream fills at once, so the program meets EAGAIN, waits, and carries
+// on from where each partial write stopped.
+TEST_P(SlowReader, NonBlockingStreamGetsEveryByteOnceInOrder) {
   const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
-  Channel pipe = makePipe();
-  setNonBlocking(pipe.writer.get());
-  ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
-  pipe.writer.reset();
-  const std::string arrived = readSlowly(pipe.reader.get());
+  Channel output = GetParam().makeOutput();
+  setNonBlocking(output.writer.get());
+  ArgechoChild child({.arguments = arguments, .standardOutput = output.writer.get()});
+  output.writer.reset();
+  const std::string arrived = readSlowly(output.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
-  EXPECT_EQ(arrived.size(), lineOf(arguments).size());
-  EXPECT_TRUE(arrived == lineOf(arguments)) << "bytes lost, repeated or out of order";
+  EXPECT_EQ(arrived.size(), referenceLine(arguments).size());
+  EXPECT_TRUE(arrived == referenceLine(arguments)) << "bytes lost, repeated or out of order";
 }
 
-TEST(Pieces, NonBlockingSocketWithSmallBufferGetsEveryByteOnceInOrder) {
-  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
-  Channel socket = makeStreamSocketPair();
-  setSendBuffer(socket.writer.get(), 4096);
-  setNonBlocking(socket.writer.get());
-  ArgechoChild child({.arguments = arguments, .standardOutput = socket.writer.get()});
-  socket.writer.reset();
-  const std::string arrived = readSlowly(socket.reader.get());
-  EXPECT_EQ(child.wait().status, "exit 0");
-  EXPECT_EQ(arrived.size(), lineOf(arguments).size());
-  EXPECT_TRUE(arrived == lineOf(arguments)) << "bytes lost, repeated or out of order";
-}
-
-TEST(Pieces, NonBlockingTerminalDrainedSlowlyGetsEveryByte) {
-  std::vector<std::string> arguments{"argecho"};
-  for (int count = 0; count != 4; ++count) {
-    arguments.emplace_back(20'000, static_cast<char>('a' + count));
-  }
-  Channel terminal = makeTerminal();
-  setNonBlocking(terminal.writer.get());
-  ArgechoChild child({.arguments = arguments, .standardOutput = terminal.writer.get()});
-  terminal.writer.reset();
-  const std::string arrived = readSlowly(terminal.reader.get());
-  EXPECT_EQ(child.wait().status, "exit 0");
-  EXPECT_TRUE(arrived == lineOf(arguments)) << "got " << arrived.size() << " bytes";
-}
+INSTANTIATE_TEST_SUITE_P(Streams, SlowReader,
+                         ::testing::Values(SlowReaderCase{"Pipe", makePipe},
+                                           SlowReaderCase{"SocketWithSmallSendBuffer",
+                                                          [] {
+                                                            Channel socket = makeStreamSocketPair();
+                                                            setSendBuffer(socket.writer.get(),
+                                                                          4096);
+                                                            return socket;
+                                                          }},
+                                           SlowReaderCase{"Terminal", makeTerminal}),
+                         argecho::testing::CaseName());
 
 // A blocking socket that times out refuses with EAGAIN although it is not
 // non-blocking: a failure, not a reason to wait.
@@ -252,7 +240,7 @@ TEST(Pieces, SendTimeoutOnABlockingSocketEndsWithStatusOneAndAPrefix) {
   socket.writer.reset();
   EXPECT_EQ(ending.status, "exit 1");
   const std::string arrived = readArrived(socket.reader.get());
-  const std::string line = lineOf(arguments);
+  const std::string line = referenceLine(arguments);
   EXPECT_GT(arrived.size(), 0U);
   EXPECT_LT(arrived.size(), line.size());
   EXPECT_TRUE(line.starts_with(arrived)) << "what arrived is not the start of the line";
