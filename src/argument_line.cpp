@@ -72,15 +72,17 @@ char* copyEach(char* next, ArgumentVector arguments) noexcept {
 // lie inside the buffer are asked for, and a kernel that does not know the
 // request simply leaves the pages to be faulted in.
 void takeAllPagesAtOnce(char* storage, std::size_t length) noexcept {
-  constexpr std::size_t kWorthItFrom = 64 * 1024;
-  constexpr std::uintptr_t kPage = 4096;
+  constexpr std::size_t kWorthItFrom = std::size_t{64} * 1024;
+  constexpr std::size_t kPage = 4096;
   if (length < kWorthItFrom) {
     return;
   }
-  const auto start = reinterpret_cast<std::uintptr_t>(storage);
-  const std::uintptr_t firstPage = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t endOfPages = (start + length) & ~(kPage - 1);
-  ::madvise(reinterpret_cast<void*>(firstPage), endOfPages - firstPage, MADV_POPULATE_WRITE);
+  const auto offsetInPage = [](const char* byte) {
+    return reinterpret_cast<std::uintptr_t>(byte) % kPage;
+  };
+  char* const firstPage = storage + (kPage - offsetInPage(storage)) % kPage;
+  char* const endOfPages = storage + length - offsetInPage(storage + length);
+  ::madvise(firstPage, static_cast<std::size_t>(endOfPages - firstPage), MADV_POPULATE_WRITE);
 }
 
 }  // namespace
