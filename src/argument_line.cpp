@@ -13,6 +13,7 @@ constexpr char kOpening = '[';
 constexpr char kSeparator = ' ';
 constexpr char kClosing = ']';
 constexpr char kEnd = '\n';
+constexpr std::size_t kFixedBytes = 3;  // the two brackets and the line feed
 
 // Most arguments are short, and for them a look at a few bytes costs less
 // than a call to the library's vector scan. Reads nothing past the NUL.
@@ -33,9 +34,9 @@ struct Layout {
   bool backToBack;
 };
 
-// Three fixed bytes, one separator between neighbours, and the arguments.
+// The fixed bytes, one separator between neighbours, and the arguments.
 Layout measure(ArgumentVector arguments) noexcept {
-  Layout layout{.lineLength = 3 + (arguments.empty() ? 0 : arguments.size() - 1),
+  Layout layout{.lineLength = kFixedBytes + (arguments.empty() ? 0 : arguments.size() - 1),
                 .backToBack = !arguments.empty()};
   for (std::size_t index = 0; index != arguments.size(); ++index) {
     const std::size_t size = lengthOf(arguments[index]);
@@ -97,7 +98,7 @@ ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept {
   takeAllPagesAtOnce(storage, layout.lineLength);
   char* next = storage;
   *next++ = kOpening;
-  next = layout.backToBack ? copyBlock(next, arguments, layout.lineLength - 3)
+  next = layout.backToBack ? copyBlock(next, arguments, layout.lineLength - kFixedBytes)
                            : copyEach(next, arguments);
   *next++ = kClosing;
   *next = kEnd;

@@ -12,8 +12,6 @@
 namespace argecho {
 namespace {
 
-using namespace std::string_literals;
-
 // How the argument strings lie in memory: scattered, as a program builds
 // them, or back to back after each other's NULs, as exec hands them over.
 enum class Layout { scattered, backToBack };
@@ -50,24 +48,27 @@ TEST_P(LineFormat, RendersExactBytesFromArgumentsBackToBack) {
   EXPECT_EQ(render(GetParam().arguments, Layout::backToBack), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineFormat,
-    ::testing::Values(
-        FormatCase{"EmptyVector", {}, "[]\n"}, FormatCase{"OneElement", {"argecho"}, "[argecho]\n"},
-        FormatCase{"SeveralElements", {"argecho", "a", "bc"}, "[argecho a bc]\n"},
-        FormatCase{"OneEmptyElement", {""}, "[]\n"}, FormatCase{"EmptyFirst", {"", "x"}, "[ x]\n"},
-        FormatCase{"EmptyMiddle", {"a", "", "b"}, "[a  b]\n"},
-        FormatCase{"EmptyLast", {"a", ""}, "[a ]\n"},
-        FormatCase{"ThreeEmptyInARow", {"a", "", "", "", "b"}, "[a    b]\n"},
-        FormatCase{"OnlyEmpties", {"", "", ""}, "[  ]\n"},
-        FormatCase{"SpaceInsideIsNotQuoted", {"a b", "c"}, "[a b c]\n"},
-        FormatCase{"Brackets", {"[", "]x[", "]"}, "[[ ]x[ ]]\n"},
-        FormatCase{"Tab", {"a\tb"}, "[a\tb]\n"},
-        FormatCase{"LineFeed", {"a\nb", "c"}, "[a\nb c]\n"},
-        FormatCase{"CarriageReturn", {"a\r"}, "[a\r]\n"},
-        FormatCase{"ControlBytes", {"\x01\x1b[0m\x7f"}, "[\x01\x1b[0m\x7f]\n"},
-        FormatCase{"HighBytes", {"\x80\xfe\xff", "\xc3\xa9"}, "[\x80\xfe\xff \xc3\xa9]\n"}),
-    argecho::testing::CaseName());
+const FormatCase kFormatCases[] = {
+    {"EmptyVector", {}, "[]\n"},
+    {"OneElement", {"argecho"}, "[argecho]\n"},
+    {"SeveralElements", {"argecho", "a", "bc"}, "[argecho a bc]\n"},
+    {"OneEmptyElement", {""}, "[]\n"},
+    {"EmptyFirst", {"", "x"}, "[ x]\n"},
+    {"EmptyMiddle", {"a", "", "b"}, "[a  b]\n"},
+    {"EmptyLast", {"a", ""}, "[a ]\n"},
+    {"ThreeEmptyInARow", {"a", "", "", "", "b"}, "[a    b]\n"},
+    {"OnlyEmpties", {"", "", ""}, "[  ]\n"},
+    {"SpaceInsideIsNotQuoted", {"a b", "c"}, "[a b c]\n"},
+    {"Brackets", {"[", "]x[", "]"}, "[[ ]x[ ]]\n"},
+    {"Tab", {"a\tb"}, "[a\tb]\n"},
+    {"LineFeed", {"a\nb", "c"}, "[a\nb c]\n"},
+    {"CarriageReturn", {"a\r"}, "[a\r]\n"},
+    {"ControlBytes", {"\x01\x1b[0m\x7f"}, "[\x01\x1b[0m\x7f]\n"},
+    {"HighBytes", {"\x80\xfe\xff", "\xc3\xa9"}, "[\x80\xfe\xff \xc3\xa9]\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineFormat, ::testing::ValuesIn(kFormatCases),
+                         argecho::testing::CaseName());
 
 TEST(LineFormat, SpaceInsideAnElementReadsLikeTwoElements) {
   EXPECT_EQ(render({"a b", "c"}, Layout::scattered), render({"a", "b", "c"}, Layout::scattered));

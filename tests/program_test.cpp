@@ -212,20 +212,22 @@ TEST_P(SlowReader, NonBlockingStreamGetsEveryByteOnceInOrder) {
   ArgechoChild child({.arguments = arguments, .standardOutput = output.writer.get()});
   output.writer.reset();
   const std::string arrived = readSlowly(output.reader.get());
+  const std::string line = referenceLine(arguments);
   EXPECT_EQ(child.wait().status, "exit 0");
-  EXPECT_EQ(arrived.size(), referenceLine(arguments).size());
-  EXPECT_TRUE(arrived == referenceLine(arguments)) << "bytes lost, repeated or out of order";
+  EXPECT_EQ(arrived.size(), line.size());
+  EXPECT_TRUE(arrived == line) << "bytes lost, repeated or out of order";
+}
+
+Channel makeSocketWithSmallSendBuffer() {
+  Channel socket = makeStreamSocketPair();
+  setSendBuffer(socket.writer.get(), 4096);
+  return socket;
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, SlowReader,
                          ::testing::Values(SlowReaderCase{"Pipe", makePipe},
                                            SlowReaderCase{"SocketWithSmallSendBuffer",
-                                                          [] {
-                                                            Channel socket = makeStreamSocketPair();
-                                                            setSendBuffer(socket.writer.get(),
-                                                                          4096);
-                                                            return socket;
-                                                          }},
+                                                          makeSocketWithSmallSendBuffer},
                                            SlowReaderCase{"Terminal", makeTerminal}),
                          argecho::testing::CaseName());
 
