@@ -1,10 +1,8 @@
 #include "argument_line.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
+
 
 namespace argecho {
 namespace {
@@ -68,41 +66,37 @@ char* copyEach(char* next, ArgumentVector arguments) noexcept {
   return next;
 }
 
-// Taking a large buffer's pages one fault at a time costs more than filling
-// them; one request for all of them at once does not. Only whole pages that
-// lie inside the buffer are asked for, and a kernel that does not know the
-// request simply leaves the pages to be faulted in.
-void takeAllPagesAtOnce(char* storage, std::size_t length) noexcept {
-  constexpr std::size_t kWorthItFrom = std::size_t{64} * 1024;
-  constexpr std::size_t kPage = 4096;
-  if (length < kWorthItFrom) {
-    return;
-  }
-  const auto offsetInPage = [](const char* byte) {
-    return reinterpret_cast<std::uintptr_t>(byte) % kPage;
-  };
-  char* const firstPage = storage + (kPage - offsetInPage(storage)) % kPage;
-  char* const endOfPages = storage + length - offsetInPage(storage + length);
-  ::madvise(firstPage, static_cast<std::size_t>(endOfPages - firstPage), MADV_POPULATE_WRITE);
-}
-
 }  // namespace
 
-ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept {
+ArgumentLine::ArgumentLine(ArgumentVector arguments) noexcept {
   const Layout layout = measure(arguments);
-  // Not zeroed: every byte is written below.
-  auto* const storage = static_cast<char*>(std::malloc(layout.lineLength));
-  if (storage == nullptr) {
-    return {nullptr, 0};
+  if (layout.lineLength <= kInsideBytes) {
+    storage_ = {.bytes = inside_, .extent = kInsideBytes};
+  } else {
+    const platform::Outcome<platform::Memory> memory = platform::obtainMemory(layout.lineLength);
+    if (memory.error != 0) {
+      return;
+    }
+    storage_ = memory.value;
   }
-  takeAllPagesAtOnce(storage, layout.lineLength);
-  char* next = storage;
+  size_ = layout.lineLength;
+  char* next = storage_.bytes;
   *next++ = kOpening;
   next = layout.backToBack ? copyBlock(next, arguments, layout.lineLength - kFixedBytes)
                            : copyEach(next, arguments);
   *next++ = kClosing;
   *next = kEnd;
-  return {storage, layout.lineLength};
+}
+
+ArgumentLine::~ArgumentLine() {
+  if (storage_.bytes != nullptr && !heldInside()) {
+    platform::releaseMemory(storage_);
+  }
+}
+
+// Made in place in the caller's object: a returned prvalue is never moved.
+ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept {
+  return ArgumentLine(arguments);
 }
 
 }  // namespace argecho

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <span>
+
+#include "platform.hpp"
 
 namespace argecho {
 
@@ -17,22 +17,30 @@ namespace argecho {
 // A view: the bytes are never copied except into the line.
 using ArgumentVector = std::span<const char* const>;
 
-// The bytes of one rendered line, owned.
+// The bytes of one rendered line, owned. A short line is kept inside the
+// object itself, so that it costs no request for memory at all; the object
+// therefore stays where it was made and is neither copied nor moved.
 class ArgumentLine {
  public:
+  ArgumentLine(const ArgumentLine&) = delete;
+  ArgumentLine& operator=(const ArgumentLine&) = delete;
+  ~ArgumentLine();
+
   // The whole line; empty only when no memory could be had for it, since a
   // rendered line is never shorter than "[]\n".
-  [[nodiscard]] std::span<const char> bytes() const noexcept { return {storage_.get(), size_}; }
+  [[nodiscard]] std::span<const char> bytes() const noexcept { return {storage_.bytes, size_}; }
 
  private:
-  struct FreeStorage {
-    void operator()(char* storage) const noexcept { std::free(storage); }
-  };
+  explicit ArgumentLine(ArgumentVector arguments) noexcept;
 
-  ArgumentLine(char* storage, std::size_t size) noexcept : storage_(storage), size_(size) {}
+  [[nodiscard]] bool heldInside() const noexcept { return storage_.bytes == inside_; }
 
-  std::unique_ptr<char[], FreeStorage> storage_;
-  std::size_t size_;
+  // Most command lines fit; a longer one takes memory from the platform.
+  static constexpr std::size_t kInsideBytes = 240;
+
+  platform::Memory storage_{.bytes = nullptr, .extent = 0};
+  std::size_t size_ = 0;
+  char inside_[kInsideBytes];  // not zeroed: every byte used is written
 
   friend ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept;
 };

@@ -1,8 +1,5 @@
 // argecho: prints its argument vector, invocation name first, as one line.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <span>
 
 #include "argument_line.hpp"
 #include "output_stream.hpp"
@@ -12,8 +9,9 @@
 // 0 when the whole line was written, 1 when it was not, death by SIGPIPE
 // when standard output has no reader.
 int main(int argc, char* argv[]) {
+  constexpr int kStandardOutput = 1;
   const argecho::ArgumentVector arguments(argv, static_cast<std::size_t>(argc));
-  const argecho::OutputStream output = argecho::inspectOutputStream(STDOUT_FILENO);
+  const argecho::OutputStream output = argecho::inspectOutputStream(kStandardOutput);
   const argecho::ArgumentLine line = argecho::formatArgumentLine(arguments);
   if (line.bytes().empty()) {
     return EXIT_FAILURE;

@@ -1,13 +1,9 @@
 #include "output_stream.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
+
+#include "platform.hpp"
 
 namespace argecho {
 namespace {
@@ -20,85 +16,74 @@ namespace {
 // writable too, but such a driver has no room to wait for and so never
 // refuses with EAGAIN.
 bool pollTracksRoom(int descriptor) noexcept {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    return false;
-  }
-  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
+  const platform::Outcome<platform::FileKind> kind = platform::kindOf(descriptor);
+  return kind.error == 0 && kind.value != platform::FileKind::other;
 }
 
 // Any wake, POLLERR and POLLHUP included, sends the caller back to write,
 // which reports the real state of the stream (EPIPE for a vanished reader).
 int waitUntilWritable(int descriptor) noexcept {
-  pollfd request{.fd = descriptor, .events = POLLOUT, .revents = 0};
-  while (::poll(&request, 1, -1) < 0) {
-    if (errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
+  int error = 0;
+  do {
+    error = platform::awaitWritable(descriptor);
+  } while (error == EINTR);
+  return error;
 }
 
 void yieldTimes(int count) noexcept {
   for (int turn = 0; turn != count; ++turn) {
-    ::sched_yield();
+    platform::yieldProcessor();
   }
 }
 
 }  // namespace
 
 OutputStream inspectOutputStream(int descriptor) noexcept {
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  const bool nonBlocking = flags != -1 && (flags & O_NONBLOCK) != 0;
-  return {.descriptor = descriptor, .mayWait = nonBlocking && pollTracksRoom(descriptor)};
+  const platform::Outcome<bool> nonBlocking = platform::isNonBlocking(descriptor);
+  return {.descriptor = descriptor,
+          .mayWait = nonBlocking.error == 0 && nonBlocking.value && pollTracksRoom(descriptor)};
 }
 
 WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept {
   std::size_t written = 0;
   while (written != bytes.size()) {
-    const ssize_t taken =
-        ::write(output.descriptor, bytes.data() + written, bytes.size() - written);
-    if (taken > 0) {
-      written += static_cast<std::size_t>(taken);
+    const platform::Outcome<std::size_t> taken =
+        platform::writeBytes(output.descriptor, bytes.data() + written, bytes.size() - written);
+    if (taken.error == 0 && taken.value > 0) {
+      written += taken.value;
       continue;
     }
-    if (taken == 0) {
+    if (taken.error == 0) {
       return {.written = written, .error = ENOSPC};
     }
-    const int error = errno;
-    if (error == EINTR) {
+    if (taken.error == EINTR) {
       continue;
     }
-    if (error == EAGAIN && output.mayWait) {
+    if (taken.error == EAGAIN && output.mayWait) {
       if (const int waitError = waitUntilWritable(output.descriptor); waitError != 0) {
         return {.written = written, .error = waitError};
       }
       continue;
     }
-    if (error == EPIPE) {
+    if (taken.error == EPIPE) {
       dieOfBrokenPipe();
     }
-    return {.written = written, .error = error};
+    return {.written = written, .error = taken.error};
   }
   return {.written = written, .error = 0};
 }
 
 void dieOfBrokenPipe() noexcept {
   // A SIGPIPE that the failed write left pending is delivered on unblocking.
-  sigset_t brokenPipe;
-  ::sigemptyset(&brokenPipe);
-  ::sigaddset(&brokenPipe, SIGPIPE);
-  ::pthread_sigmask(SIG_UNBLOCK, &brokenPipe, nullptr);
-  std::raise(SIGPIPE);
+  (void)platform::unblockSignal(SIGPIPE);
+  (void)platform::raiseSignal(SIGPIPE);
   // Under an inherited "ignore" the process is still here: give delivery a
   // moment, then restore the default action and raise again.
   yieldTimes(3);
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  ::sigaction(SIGPIPE, &defaultAction, nullptr);
-  std::raise(SIGPIPE);
+  (void)platform::restoreDefaultAction(SIGPIPE);
+  (void)platform::raiseSignal(SIGPIPE);
   yieldTimes(3);
-  ::_exit(2);
+  platform::exitProcess(2);
 }
 
 }  // namespace argecho

@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 
-#include "argecho_program.hpp"
 #include "gtest/gtest.h"
 
 extern char** environ;
@@ -46,16 +46,22 @@ void setBrokenPipeSignal(BrokenPipeSignal state) {
   sigprocmask(state == BrokenPipeSignal::blocked ? SIG_BLOCK : SIG_UNBLOCK, &brokenPipe, nullptr);
 }
 
+void limit(int resource, rlim_t bytes) {
+  const rlimit limit{.rlim_cur = bytes, .rlim_max = bytes};
+  ::setrlimit(resource, &limit);
+  // A start that fails for want of memory must leave no core behind.
+  const rlimit noCore{.rlim_cur = 0, .rlim_max = 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
 // Between fork and exec only async-signal-safe calls are made.
 [[noreturn]] void becomeArgecho(const Launch& launch, char* const* argv, int input, int error) {
   setBrokenPipeSignal(launch.brokenPipe);
   if (launch.addressSpaceLimit) {
-    const rlimit limit{.rlim_cur = *launch.addressSpaceLimit,
-                       .rlim_max = *launch.addressSpaceLimit};
-    ::setrlimit(RLIMIT_AS, &limit);
-    // A start that fails for want of memory must leave no core behind.
-    const rlimit noCore{.rlim_cur = 0, .rlim_max = 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
+    limit(RLIMIT_AS, *launch.addressSpaceLimit);
+  }
+  if (launch.dataLimit) {
+    limit(RLIMIT_DATA, *launch.dataLimit);
   }
   const bool placed =
       ::dup2(input, STDIN_FILENO) == STDIN_FILENO &&
@@ -63,7 +69,8 @@ void setBrokenPipeSignal(BrokenPipeSignal state) {
       (launch.standardOutput < 0 ? ::close(STDOUT_FILENO) == 0 || errno == EBADF
                                  : ::dup2(launch.standardOutput, STDOUT_FILENO) == STDOUT_FILENO);
   if (placed) {
-    ::execve(kArgechoProgram, argv, environ);
+    ::execve(launch.launcher.empty() ? launch.program.c_str() : launch.launcher.front().c_str(),
+             argv, environ);
   }
   ::_exit(127);
 }
@@ -88,15 +95,31 @@ std::string contentsOf(int memoryFile) {
   return contents;
 }
 
+// The child's argv: the arguments as given, or behind a launcher the
+// launcher, the program's path and the arguments after the name.
+std::vector<char*> childArgv(const Launch& launch) {
+  std::vector<char*> argv;
+  const auto add = [&argv](const std::string& argument) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  };
+  if (launch.launcher.empty()) {
+    std::for_each(launch.arguments.begin(), launch.arguments.end(), add);
+  } else {
+    std::for_each(launch.launcher.begin(), launch.launcher.end(), add);
+    add(launch.program);
+    if (!launch.arguments.empty()) {
+      std::for_each(launch.arguments.begin() + 1, launch.arguments.end(), add);
+    }
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
 
 ArgechoChild::ArgechoChild(const Launch& launch)
     : input_(makeWaitingInput()), error_(makeMemoryFile("argecho-error")) {
-  std::vector<char*> argv;
-  for (const std::string& argument : launch.arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = childArgv(launch);
   pid_ = ::fork();
   if (pid_ < 0) {
     throw std::system_error(errno, std::generic_category(), "fork");

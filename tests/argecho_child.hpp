@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "descriptors.hpp"
+#include "program_under_test.hpp"
 
 namespace argecho::testing {
 
@@ -19,11 +20,19 @@ struct Launch {
   // The argument vector exactly as the child receives it; empty gives the
   // child an empty array.
   std::vector<std::string> arguments{"argecho"};
+  // The program to start; the one under test unless a test names another.
+  std::string program = programUnderTest().path;
+  // A command that starts the program, such as a tracer: the child runs
+  // launcher..., the program's path, then arguments[1...], so that the
+  // program's own invocation name is its path.
+  std::vector<std::string> launcher{};
   // Installed as the child's descriptor 1; -1 leaves descriptor 1 closed.
   int standardOutput = -1;
   BrokenPipeSignal brokenPipe = BrokenPipeSignal::defaultAction;
-  // A limit on the child's address space, to leave it short of memory.
+  // Limits on the child's address space and data, to leave it short of
+  // memory.
   std::optional<rlim_t> addressSpaceLimit = std::nullopt;
+  std::optional<rlim_t> dataLimit = std::nullopt;
 };
 
 struct Ending {

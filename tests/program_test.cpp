@@ -8,25 +8,12 @@
 #include <vector>
 
 #include "argecho_child.hpp"
-#include "argecho_program.hpp"
 #include "case_name.hpp"
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
 
 namespace argecho::testing {
 namespace {
-
-// A line of more than 1 MiB: the kernel limits one argument to 128 KiB.
-std::vector<std::string> argumentsOfOverOneMebibyte() {
-  std::vector<std::string> arguments{"argecho"};
-  for (char fill = 'a'; fill != 'k'; ++fill) {
-    std::string argument(131'071, fill);
-    argument[0] = '<';
-    argument.back() = '>';
-    arguments.push_back(argument);
-  }
-  return arguments;
-}
 
 // --- What reaches standard output -----------------------------------------
 
@@ -172,7 +159,7 @@ TEST(NoReader, ReaderLeavingMidLineEndsBySigpipeUnderIgnore) {
 // buffer fits. The first limit at which the program ends by itself must show
 // it ending quietly with status 1, not crashing and not writing a partial line.
 TEST(Memory, NoRoomForTheLineEndsWithStatusOneAndNothingWritten) {
-  if (kProgramUnderAddressSanitizer) {
+  if (programUnderTest().addressSanitized) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit allows";
   }
   const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();

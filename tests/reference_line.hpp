@@ -15,4 +15,16 @@ inline std::string referenceLine(const std::vector<std::string>& arguments) {
   return line + "]\n";
 }
 
+// A line of more than 1 MiB: the kernel limits one argument to 128 KiB.
+inline std::vector<std::string> argumentsOfOverOneMebibyte() {
+  std::vector<std::string> arguments{"argecho"};
+  for (char fill = 'a'; fill != 'k'; ++fill) {
+    std::string argument(131'071, fill);
+    argument[0] = '<';
+    argument.back() = '>';
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
 }  // namespace argecho::testing

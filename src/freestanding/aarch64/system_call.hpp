@@ -1,0 +1,42 @@
+// aarch64 Linux: the numbers of the calls argecho makes, and the `svc #0`
+// instruction that makes them.
+#pragma once
+
+namespace argecho::kernel {
+
+enum class Call : long {
+  fcntl = 25,
+  write = 64,
+  ppoll = 73,
+  exitGroup = 94,
+  schedYield = 124,
+  tgkill = 131,
+  rtSigaction = 134,
+  rtSigprocmask = 135,
+  getpid = 172,
+  gettid = 178,
+  munmap = 215,
+  mmap = 222,
+  madvise = 233,
+  statx = 291,
+};
+
+// The number goes in x8 and the arguments in x0 to x5; the kernel answers
+// in x0, with -errno for a failure.
+inline long systemCall(Call call, long first = 0, long second = 0, long third = 0,
+                       long fourth = 0, long fifth = 0, long sixth = 0) noexcept {
+  register long x8 asm("x8") = static_cast<long>(call);
+  register long x0 asm("x0") = first;
+  register long x1 asm("x1") = second;
+  register long x2 asm("x2") = third;
+  register long x3 asm("x3") = fourth;
+  register long x4 asm("x4") = fifth;
+  register long x5 asm("x5") = sixth;
+  asm volatile("svc #0"
+               : "+r"(x0)
+               : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4), "r"(x5)
+               : "memory");
+  return x0;
+}
+
+}  // namespace argecho::kernel

@@ -1,0 +1,126 @@
+#include "kernel.hpp"
+
+#include "system_call.hpp"
+
+namespace argecho::kernel {
+namespace {
+
+// The kernel answers a failure with -errno, from -4095 to -1; every other
+// value is a result.
+constexpr long kLowestError = -4095;
+
+int errorOf(long answer) noexcept {
+  return answer < 0 && answer >= kLowestError ? static_cast<int>(-answer) : 0;
+}
+
+template <typename Value>
+Outcome<Value> outcomeOf(long answer, Value value) noexcept {
+  const int error = errorOf(answer);
+  return {.value = error == 0 ? value : Value{}, .error = error};
+}
+
+long argument(const void* pointer) noexcept { return reinterpret_cast<long>(pointer); }
+
+long argument(std::size_t size) noexcept { return static_cast<long>(size); }
+
+// The kernel's struct sigaction, which x86-64 and aarch64 share.
+struct KernelSignalAction {
+  std::uintptr_t handler;
+  unsigned long flags;
+  std::uintptr_t restorer;
+  std::uint64_t mask;
+};
+
+// Only the fields that statx with STATX_TYPE fills and argecho reads, padded
+// to the kernel's 256 bytes.
+struct KernelStatx {
+  std::uint32_t mask;
+  std::uint32_t blockSize;
+  std::uint64_t attributes;
+  std::uint32_t links;
+  std::uint32_t owner;
+  std::uint32_t group;
+  std::uint16_t mode;
+  std::uint8_t rest[226];
+};
+static_assert(sizeof(KernelStatx) == 256);
+
+struct KernelPollRequest {
+  int descriptor;
+  short events;
+  short returnedEvents;
+};
+
+constexpr long kSignalSetBytes = 8;
+constexpr long kUnblock = 1;          // SIG_UNBLOCK
+constexpr int kEmptyPath = 0x1000;    // AT_EMPTY_PATH
+constexpr unsigned kStatxType = 1;    // STATX_TYPE
+
+std::uint64_t signalBit(int signal) noexcept { return std::uint64_t{1} << (signal - 1); }
+
+}  // namespace
+
+Outcome<std::size_t> write(int descriptor, const char* bytes, std::size_t count) noexcept {
+  const long answer = systemCall(Call::write, descriptor, argument(bytes), argument(count));
+  return outcomeOf(answer, static_cast<std::size_t>(answer));
+}
+
+Outcome<unsigned> fcntl(int descriptor, int command) noexcept {
+  const long answer = systemCall(Call::fcntl, descriptor, command);
+  return outcomeOf(answer, static_cast<unsigned>(answer));
+}
+
+Outcome<unsigned> fileType(int descriptor) noexcept {
+  KernelStatx status{};
+  const long answer =
+      systemCall(Call::statx, descriptor, argument(""), kEmptyPath, kStatxType, argument(&status));
+  return outcomeOf(answer, status.mode & kFileTypeMask);
+}
+
+Outcome<short> pollOne(int descriptor, short events) noexcept {
+  KernelPollRequest request{.descriptor = descriptor, .events = events, .returnedEvents = 0};
+  const long answer = systemCall(Call::ppoll, argument(&request), 1);
+  return outcomeOf(answer, request.returnedEvents);
+}
+
+Outcome<void*> mapMemory(std::size_t size, int protection, int flags) noexcept {
+  constexpr long kNoFile = -1;
+  const long answer =
+      systemCall(Call::mmap, 0, argument(size), protection, flags, kNoFile, /*offset=*/0);
+  return outcomeOf(answer, reinterpret_cast<void*>(answer));
+}
+
+int unmapMemory(void* start, std::size_t size) noexcept {
+  return errorOf(systemCall(Call::munmap, argument(start), argument(size)));
+}
+
+int advise(void* start, std::size_t size, int advice) noexcept {
+  return errorOf(systemCall(Call::madvise, argument(start), argument(size), advice));
+}
+
+int unblockSignal(int signal) noexcept {
+  const std::uint64_t set = signalBit(signal);
+  return errorOf(
+      systemCall(Call::rtSigprocmask, kUnblock, argument(&set), /*old=*/0, kSignalSetBytes));
+}
+
+int setDefaultAction(int signal) noexcept {
+  const KernelSignalAction defaultAction{.handler = 0, .flags = 0, .restorer = 0, .mask = 0};
+  return errorOf(systemCall(Call::rtSigaction, signal, argument(&defaultAction), /*old=*/0,
+                            kSignalSetBytes));
+}
+
+int raiseSignal(int signal) noexcept {
+  const long process = systemCall(Call::getpid);
+  const long thread = systemCall(Call::gettid);
+  return errorOf(systemCall(Call::tgkill, process, thread, signal));
+}
+
+void yield() noexcept { systemCall(Call::schedYield); }
+
+void exitGroup(int status) noexcept {
+  systemCall(Call::exitGroup, status);
+  __builtin_unreachable();
+}
+
+}  // namespace argecho::kernel

@@ -1,0 +1,48 @@
+// Linux's system calls as argecho makes them with no C library: each a thin
+// typed wrapper over one call that turns the kernel's -errno answer into an
+// error number beside the result. There is no errno variable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform.hpp"
+
+namespace argecho::kernel {
+
+using platform::Outcome;
+
+// The ABI's values, which x86-64 and aarch64 share.
+inline constexpr int kGetStatusFlags = 3;  // F_GETFL
+inline constexpr unsigned kNonBlocking = 04000;
+inline constexpr unsigned kFileTypeMask = 0170000;
+inline constexpr unsigned kFifo = 0010000;
+inline constexpr unsigned kCharacterDevice = 0020000;
+inline constexpr unsigned kSocket = 0140000;
+inline constexpr short kPollOut = 4;
+inline constexpr int kProtectReadWrite = 1 | 2;
+inline constexpr int kMapPrivateAnonymous = 0x02 | 0x20;
+inline constexpr int kMapPopulate = 0x8000;
+inline constexpr int kAdviseHugePage = 14;
+inline constexpr int kAdvisePopulateWrite = 23;
+
+[[nodiscard]] Outcome<std::size_t> write(int descriptor, const char* bytes,
+                                         std::size_t count) noexcept;
+// fcntl with a command that takes no argument, such as F_GETFL.
+[[nodiscard]] Outcome<unsigned> fcntl(int descriptor, int command) noexcept;
+// The file type bits of the descriptor's mode (statx with STATX_TYPE).
+[[nodiscard]] Outcome<unsigned> fileType(int descriptor) noexcept;
+// ppoll on one descriptor for `events`, with no timeout and the signal mask
+// left alone; the events that woke it.
+[[nodiscard]] Outcome<short> pollOne(int descriptor, short events) noexcept;
+[[nodiscard]] Outcome<void*> mapMemory(std::size_t size, int protection, int flags) noexcept;
+int unmapMemory(void* start, std::size_t size) noexcept;
+int advise(void* start, std::size_t size, int advice) noexcept;
+int unblockSignal(int signal) noexcept;
+int setDefaultAction(int signal) noexcept;
+// Raises `signal` at the calling thread, as tgkill(getpid(), gettid()).
+int raiseSignal(int signal) noexcept;
+void yield() noexcept;
+[[noreturn]] void exitGroup(int status) noexcept;
+
+}  // namespace argecho::kernel

@@ -1,0 +1,114 @@
+// The platform on Linux's system calls alone, for a process with no C
+// library: nothing runs before main but the entry's few instructions.
+#include "platform.hpp"
+
+#include <cstdint>
+
+#include "kernel.hpp"
+
+namespace argecho::platform {
+namespace {
+
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a block's pages are cheaper taken by the faults that filling
+// them makes than asked for up front.
+constexpr std::size_t kPopulateFrom = std::size_t{64} * 1024;
+// From here on the block is laid on transparent huge pages where the kernel
+// allows them: one fault and one zeroing of 2 MiB cost far less than 512
+// faults of 4 KiB, and the block is never more than twice the line.
+constexpr std::size_t kHugePagesFrom = std::size_t{1} << 20;
+
+std::size_t roundUp(std::size_t size, std::size_t unit) noexcept {
+  return (size + unit - 1) / unit * unit;
+}
+
+Outcome<Memory> mapped(Outcome<void*> mapping, std::size_t extent) noexcept {
+  return {.value = {.bytes = static_cast<char*>(mapping.value), .extent = extent},
+          .error = mapping.error};
+}
+
+// Maps more than needed, so that a huge-page boundary lies inside, keeps the
+// aligned whole huge pages and gives back the rest.
+Outcome<Memory> mapOnHugePages(std::size_t size) noexcept {
+  const std::size_t extent = roundUp(size, kHugePage);
+  const Outcome<void*> mapping = kernel::mapMemory(extent + kHugePage, kernel::kProtectReadWrite,
+                                                   kernel::kMapPrivateAnonymous);
+  if (mapping.error != 0) {
+    return mapped(mapping, 0);
+  }
+  char* const start = static_cast<char*>(mapping.value);
+  const std::size_t lead = roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage) -
+                           reinterpret_cast<std::uintptr_t>(start);
+  char* const aligned = start + lead;
+  if (lead != 0) {
+    (void)kernel::unmapMemory(start, lead);
+  }
+  if (lead != kHugePage) {
+    (void)kernel::unmapMemory(aligned + extent, kHugePage - lead);
+  }
+  // Either request may be unknown to an older kernel or refused by its
+  // settings; the pages then come one fault at a time, as anywhere.
+  (void)kernel::advise(aligned, extent, kernel::kAdviseHugePage);
+  (void)kernel::advise(aligned, extent, kernel::kAdvisePopulateWrite);
+  return {.value = {.bytes = aligned, .extent = extent}, .error = 0};
+}
+
+}  // namespace
+
+Outcome<std::size_t> writeBytes(int descriptor, const char* bytes, std::size_t count) noexcept {
+  return kernel::write(descriptor, bytes, count);
+}
+
+Outcome<bool> isNonBlocking(int descriptor) noexcept {
+  const Outcome<unsigned> flags = kernel::fcntl(descriptor, kernel::kGetStatusFlags);
+  return {.value = (flags.value & kernel::kNonBlocking) != 0, .error = flags.error};
+}
+
+Outcome<FileKind> kindOf(int descriptor) noexcept {
+  const Outcome<unsigned> type = kernel::fileType(descriptor);
+  switch (type.value) {
+    case kernel::kFifo:
+      return {.value = FileKind::fifo, .error = type.error};
+    case kernel::kSocket:
+      return {.value = FileKind::socket, .error = type.error};
+    case kernel::kCharacterDevice:
+      return {.value = FileKind::characterDevice, .error = type.error};
+    default:
+      return {.value = FileKind::other, .error = type.error};
+  }
+}
+
+int awaitWritable(int descriptor) noexcept {
+  return kernel::pollOne(descriptor, kernel::kPollOut).error;
+}
+
+// A fresh anonymous mapping: the kernel hands it over zeroed and unshared.
+// Where the padding for huge pages does not fit under the process's limits,
+// the block is mapped at its own size instead.
+Outcome<Memory> obtainMemory(std::size_t size) noexcept {
+  if (size >= kHugePagesFrom) {
+    if (const Outcome<Memory> huge = mapOnHugePages(size); huge.error == 0) {
+      return huge;
+    }
+  }
+  const int populate = size >= kPopulateFrom ? kernel::kMapPopulate : 0;
+  const std::size_t extent = roundUp(size, kPage);
+  return mapped(kernel::mapMemory(extent, kernel::kProtectReadWrite,
+                                  kernel::kMapPrivateAnonymous | populate),
+                extent);
+}
+
+void releaseMemory(Memory memory) noexcept { (void)kernel::unmapMemory(memory.bytes, memory.extent); }
+
+int unblockSignal(int signal) noexcept { return kernel::unblockSignal(signal); }
+
+int restoreDefaultAction(int signal) noexcept { return kernel::setDefaultAction(signal); }
+
+int raiseSignal(int signal) noexcept { return kernel::raiseSignal(signal); }
+
+void yieldProcessor() noexcept { kernel::yield(); }
+
+void exitProcess(int status) noexcept { kernel::exitGroup(status); }
+
+}  // namespace argecho::platform

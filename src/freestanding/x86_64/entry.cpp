@@ -1,0 +1,20 @@
+// The process entry on x86-64 Linux. The kernel starts the process here with
+// rsp at the argument count, the argument pointers after it, and rsp 16-byte
+// aligned; nothing is set up beyond that.
+asm(R"(
+  .text
+  .globl _start
+  .type _start, @function
+_start:
+  xor %ebp, %ebp                # the outermost frame
+  mov %rsp, %rbx                # the kernel's initial stack, kept across calls
+  and $-16, %rsp                # aligned for the calls, as the ABI asks
+  mov %rbx, %rdi
+  call argechoPrepareProcess
+  mov (%rbx), %edi              # argc
+  lea 8(%rbx), %rsi             # argv
+  call main
+  mov %eax, %edi
+  call argechoEndProcess
+  .size _start, . - _start
+)");

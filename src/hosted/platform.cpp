@@ -1,0 +1,108 @@
+// The platform on the C library: the build for every architecture without a
+// runtime of argecho's own, and the one the sanitizers can instrument.
+#include "platform.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+
+namespace argecho::platform {
+namespace {
+
+// Asks for every whole page inside the block in one request. A kernel that
+// does not know the request leaves the pages to be faulted in as usual.
+void takeAllPagesAtOnce(char* storage, std::size_t size) noexcept {
+  constexpr std::size_t kWorthItFrom = std::size_t{64} * 1024;
+  constexpr std::size_t kPage = 4096;
+  if (size < kWorthItFrom) {
+    return;
+  }
+  const auto offsetInPage = [](const char* byte) {
+    return reinterpret_cast<std::uintptr_t>(byte) % kPage;
+  };
+  char* const firstPage = storage + (kPage - offsetInPage(storage)) % kPage;
+  char* const endOfPages = storage + size - offsetInPage(storage + size);
+  ::madvise(firstPage, static_cast<std::size_t>(endOfPages - firstPage), MADV_POPULATE_WRITE);
+}
+
+int errorOf(int result) noexcept { return result < 0 ? errno : 0; }
+
+}  // namespace
+
+Outcome<std::size_t> writeBytes(int descriptor, const char* bytes, std::size_t count) noexcept {
+  const ssize_t taken = ::write(descriptor, bytes, count);
+  if (taken < 0) {
+    return {.value = 0, .error = errno};
+  }
+  return {.value = static_cast<std::size_t>(taken), .error = 0};
+}
+
+Outcome<bool> isNonBlocking(int descriptor) noexcept {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0) {
+    return {.value = false, .error = errno};
+  }
+  return {.value = (flags & O_NONBLOCK) != 0, .error = 0};
+}
+
+Outcome<FileKind> kindOf(int descriptor) noexcept {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    return {.value = FileKind::other, .error = errno};
+  }
+  if (S_ISFIFO(status.st_mode)) {
+    return {.value = FileKind::fifo, .error = 0};
+  }
+  if (S_ISSOCK(status.st_mode)) {
+    return {.value = FileKind::socket, .error = 0};
+  }
+  if (S_ISCHR(status.st_mode)) {
+    return {.value = FileKind::characterDevice, .error = 0};
+  }
+  return {.value = FileKind::other, .error = 0};
+}
+
+int awaitWritable(int descriptor) noexcept {
+  pollfd request{.fd = descriptor, .events = POLLOUT, .revents = 0};
+  return errorOf(::poll(&request, 1, -1));
+}
+
+Outcome<Memory> obtainMemory(std::size_t size) noexcept {
+  auto* const storage = static_cast<char*>(std::malloc(size));
+  if (storage == nullptr) {
+    return {.value = {.bytes = nullptr, .extent = 0}, .error = ENOMEM};
+  }
+  takeAllPagesAtOnce(storage, size);
+  return {.value = {.bytes = storage, .extent = size}, .error = 0};
+}
+
+void releaseMemory(Memory memory) noexcept { std::free(memory.bytes); }
+
+int unblockSignal(int signal) noexcept {
+  sigset_t set;
+  ::sigemptyset(&set);
+  ::sigaddset(&set, signal);
+  return ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+int restoreDefaultAction(int signal) noexcept {
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  return errorOf(::sigaction(signal, &defaultAction, nullptr));
+}
+
+int raiseSignal(int signal) noexcept { return errorOf(::raise(signal)); }
+
+void yieldProcessor() noexcept { ::sched_yield(); }
+
+void exitProcess(int status) noexcept { ::_exit(status); }
+
+}  // namespace argecho::platform

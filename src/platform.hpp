@@ -1,0 +1,58 @@
+// The operating system as argecho uses it: the few calls the write path, the
+// broken-pipe ending and the line's memory need. Each call gives back its
+// result together with the error number that stopped it, 0 for none; error
+// numbers are the kernel's, which are also errno's on Linux. The caller
+// decides what an error means.
+//
+// Two implementations keep this contract: one on the C library, and one
+// that makes the system calls itself, for a process with no C library.
+#pragma once
+
+#include <cstddef>
+
+namespace argecho::platform {
+
+template <typename Value>
+struct Outcome {
+  Value value;
+  int error;
+};
+
+// What poll can be asked about; everything else is `other`.
+enum class FileKind { fifo, socket, characterDevice, other };
+
+// One write request; the count taken, which may be less than asked for.
+[[nodiscard]] Outcome<std::size_t> writeBytes(int descriptor, const char* bytes,
+                                              std::size_t count) noexcept;
+
+// Whether the descriptor's status flags show O_NONBLOCK. Reads, never sets.
+[[nodiscard]] Outcome<bool> isNonBlocking(int descriptor) noexcept;
+
+[[nodiscard]] Outcome<FileKind> kindOf(int descriptor) noexcept;
+
+// Sleeps until the descriptor can take more bytes or has something to
+// report. One request: EINTR comes back to the caller.
+[[nodiscard]] int awaitWritable(int descriptor) noexcept;
+
+// A block of writable memory and how much of it there is to give back.
+struct Memory {
+  char* bytes;
+  std::size_t extent;
+};
+
+// Memory for at least `size` bytes, not zeroed by contract. Large blocks
+// come with all their pages already present, since taking them one fault at
+// a time costs more than filling them. Null bytes with an error when there
+// is no memory to be had.
+[[nodiscard]] Outcome<Memory> obtainMemory(std::size_t size) noexcept;
+void releaseMemory(Memory memory) noexcept;
+
+// Signal control for the calling thread and the process.
+int unblockSignal(int signal) noexcept;
+int restoreDefaultAction(int signal) noexcept;
+int raiseSignal(int signal) noexcept;
+
+void yieldProcessor() noexcept;
+[[noreturn]] void exitProcess(int status) noexcept;
+
+}  // namespace argecho::platform

@@ -1,0 +1,154 @@
+// The system-call layer of the program without a C library, run inside this
+// process: each wrapper turns the kernel's answer into a result or the right
+// error number, with no errno involved.
+#include "kernel.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "case_name.hpp"
+#include "descriptors.hpp"
+#include "gtest/gtest.h"
+
+namespace argecho {
+namespace {
+
+using testing::Channel;
+using testing::UniqueFd;
+
+// --- Errors come back as the kernel's numbers ------------------------------
+
+struct ErrorCase {
+  const char* name;
+  std::function<int()> call;
+  int error;
+};
+
+class KernelError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(KernelError, IsTheKernelsErrorNumber) {
+  errno = 0;
+  EXPECT_EQ(GetParam().call(), GetParam().error);
+  EXPECT_EQ(errno, 0) << "errno must be left alone";
+}
+
+int writeTo(int descriptor) { return kernel::write(descriptor, "x", 1).error; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, KernelError,
+    ::testing::Values(
+        ErrorCase{"WriteToAClosedDescriptor", [] { return writeTo(-1); }, EBADF},
+        ErrorCase{"WriteToAReadEnd", [] { return writeTo(testing::makePipe().reader.get()); },
+                  EBADF},
+        ErrorCase{"WriteFromAnUnmappedAddress",
+                  [] {
+                    const Channel pipe = testing::makePipe();
+                    return kernel::write(pipe.writer.get(), nullptr, 1).error;
+                  },
+                  EFAULT},
+        ErrorCase{"StatusFlagsOfAClosedDescriptor",
+                  [] { return kernel::fcntl(-1, kernel::kGetStatusFlags).error; }, EBADF},
+        ErrorCase{"FileTypeOfAClosedDescriptor", [] { return kernel::fileType(-1).error; }, EBADF},
+        ErrorCase{"MapMoreThanTheAddressSpace",
+                  [] {
+                    return kernel::mapMemory(std::size_t{1} << 62, kernel::kProtectReadWrite,
+                                             kernel::kMapPrivateAnonymous)
+                        .error;
+                  },
+                  ENOMEM},
+        ErrorCase{"UnmapAMisalignedAddress",
+                  [] { return kernel::unmapMemory(reinterpret_cast<void*>(1), 4096); }, EINVAL},
+        ErrorCase{"AdviseSomethingUnknown",
+                  [] { return kernel::advise(nullptr, 4096, 12345); }, EINVAL},
+        ErrorCase{"DefaultActionForSigkill", [] { return kernel::setDefaultAction(SIGKILL); },
+                  EINVAL},
+        ErrorCase{"RaiseANonexistentSignal", [] { return kernel::raiseSignal(65); }, EINVAL}),
+    argecho::testing::CaseName());
+
+// A write to a pipe without a reader reports EPIPE once SIGPIPE is ignored.
+TEST(KernelError, WriteWithNoReaderIsEpipe) {
+  Channel pipe = testing::makePipe();
+  pipe.reader.reset();
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  const platform::Outcome<std::size_t> taken = kernel::write(pipe.writer.get(), "x", 1);
+  std::signal(SIGPIPE, previous);
+  EXPECT_EQ(taken.error, EPIPE);
+  EXPECT_EQ(taken.value, 0U);
+}
+
+// --- Results come back as values ------------------------------------------
+
+TEST(KernelResult, WriteReturnsTheCountTaken) {
+  const Channel pipe = testing::makePipe();
+  const platform::Outcome<std::size_t> taken = kernel::write(pipe.writer.get(), "[x]\n", 4);
+  EXPECT_EQ(taken.error, 0);
+  EXPECT_EQ(taken.value, 4U);
+}
+
+TEST(KernelResult, StatusFlagsShowNonBlocking) {
+  const Channel pipe = testing::makePipe();
+  EXPECT_EQ(kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags).value &
+                kernel::kNonBlocking,
+            0U);
+  testing::setNonBlocking(pipe.writer.get());
+  const platform::Outcome<unsigned> flags =
+      kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags);
+  EXPECT_EQ(flags.error, 0);
+  EXPECT_NE(flags.value & kernel::kNonBlocking, 0U);
+}
+
+struct TypeCase {
+  const char* name;
+  std::function<UniqueFd()> open;
+  unsigned type;
+};
+
+class KernelFileType : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(KernelFileType, IsTheModesTypeBits) {
+  const UniqueFd descriptor = GetParam().open();
+  const platform::Outcome<unsigned> type = kernel::fileType(descriptor.get());
+  EXPECT_EQ(type.error, 0);
+  EXPECT_EQ(type.value, GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, KernelFileType,
+    ::testing::Values(
+        TypeCase{"Pipe", [] { return testing::makePipe().writer; }, kernel::kFifo},
+        TypeCase{"Socket", [] { return testing::makeStreamSocketPair().writer; }, kernel::kSocket},
+        TypeCase{"CharacterDevice", [] { return testing::openPath("/dev/null", O_WRONLY); },
+                 kernel::kCharacterDevice},
+        TypeCase{"RegularFile", [] { return testing::makeRegularFile().writer; },
+                 unsigned{S_IFREG}}),
+    argecho::testing::CaseName());
+
+TEST(KernelResult, PollReportsTheEventsThatWokeIt) {
+  Channel pipe = testing::makePipe();
+  EXPECT_EQ(kernel::pollOne(pipe.writer.get(), kernel::kPollOut).value & POLLOUT, POLLOUT);
+  pipe.reader.reset();
+  const platform::Outcome<short> woken = kernel::pollOne(pipe.writer.get(), kernel::kPollOut);
+  EXPECT_EQ(woken.error, 0);
+  EXPECT_EQ(woken.value & POLLERR, POLLERR);
+}
+
+TEST(KernelResult, MappedMemoryIsWritableAndZeroed) {
+  constexpr std::size_t kSize = 3 * 4096 + 5;
+  const platform::Outcome<void*> mapping = kernel::mapMemory(
+      kSize, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous | kernel::kMapPopulate);
+  ASSERT_EQ(mapping.error, 0);
+  auto* const bytes = static_cast<unsigned char*>(mapping.value);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[0] | bytes[kSize - 1], 0);
+  bytes[kSize - 1] = 0xff;
+  EXPECT_EQ(kernel::unmapMemory(mapping.value, kSize), 0);
+}
+
+}  // namespace
+}  // namespace argecho

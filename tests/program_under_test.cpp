@@ -1,0 +1,49 @@
+#include "program_under_test.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "built_programs.hpp"
+
+namespace argecho::testing {
+
+const ProgramUnderTest& programUnderTest() {
+  static const ProgramUnderTest chosen = [] {
+    const char* const wanted = std::getenv("ARGECHO_UNDER_TEST");
+    for (const BuiltProgram& program : kBuiltPrograms) {
+      if (wanted == nullptr || std::string_view(program.runtime) == wanted) {
+        return ProgramUnderTest{.runtime = program.runtime,
+                                .path = program.path,
+                                .addressSanitized = program.addressSanitized};
+      }
+    }
+    throw std::invalid_argument(std::string("no argecho built for ARGECHO_UNDER_TEST=") + wanted);
+  }();
+  return chosen;
+}
+
+std::optional<std::string> floorProgram() {
+  if (kFloorProgram[0] == '\0') {
+    return std::nullopt;
+  }
+  return kFloorProgram;
+}
+
+std::optional<std::string> findCommand(std::string_view name) {
+  const char* const path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+  while (!directories.empty()) {
+    const std::size_t colon = directories.find(':');
+    const std::string candidate =
+        std::string(directories.substr(0, colon)) + "/" + std::string(name);
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace argecho::testing
