@@ -1,6 +1,7 @@
 // Peak memory: the most each program's own image holds resident at any
-// moment, as a ratio to the yardstick's. The target allows the line 1.5
-// times over and a fixed amount for the program's own code and data.
+// moment, as a ratio to the yardstick's and as the amount beyond the
+// floor's. The target allows some of the line's size again and a fixed
+// amount for the program's own code and data.
 //
 // A process's resident set only grows between system calls (by page faults)
 // and shrinks only inside them, so its peak is the largest resident size seen
@@ -11,7 +12,7 @@
 // file is read into the page cache first, so that its code pages are mapped
 // alike in every run.
 //
-//   argecho_peak_memory_bench YARDSTICK PROGRAM DYNAMIC-PROGRAM
+//   argecho_peak_memory_bench YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -92,12 +93,30 @@ long peakOf(const char* program, char* const* argv) {
   return peak;
 }
 
-std::size_t lineBytes(const std::vector<std::string>& arguments) {
-  std::size_t bytes = 3 + arguments.size() - 1;
-  for (const std::string& argument : arguments) {
-    bytes += argument.size();
-  }
-  return bytes;
+Row yardstickRow(const BenchCase& benchCase, const std::vector<double>& peaks) {
+  const auto ratio = [&](Program program) { return ratioCell(peaks[program] / peaks[kYardstick]); };
+  return {.measure = "peak memory ÷ yardstick's",
+          .benchCase = benchCase.name,
+          .argecho = ratio(kArgecho),
+          .hostedStatic = ratio(kHostedStatic),
+          .hostedDynamic = ratio(kHostedDynamic),
+          .target = "",
+          .met = std::nullopt};
+}
+
+Row floorRow(const BenchCase& benchCase, const std::vector<double>& peaks) {
+  const auto beyond = [&](Program program) {
+    return extraKibibytesCell(peaks[program] - peaks[kFloor]);
+  };
+  const double line = static_cast<double>(lineBytes(benchCase.arguments));
+  const double limit = benchCase.peakPerLineByte * line + benchCase.peakAllowanceBytes;
+  return {.measure = "peak memory − floor's",
+          .benchCase = benchCase.name,
+          .argecho = beyond(kArgecho),
+          .hostedStatic = beyond(kHostedStatic),
+          .hostedDynamic = beyond(kHostedDynamic),
+          .target = "≤ " + kibibytesCell(limit),
+          .met = peaks[kArgecho] - peaks[kFloor] <= limit};
 }
 
 }  // namespace
@@ -105,24 +124,27 @@ std::size_t lineBytes(const std::vector<std::string>& arguments) {
 
 int main(int argc, char* argv[]) {
   using namespace argecho::bench;
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s YARDSTICK PROGRAM DYNAMIC-PROGRAM\n", argv[0]);
+  if (argc != 1 + kPrograms) {
+    std::fprintf(stderr, "usage: %s YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC\n",
+                 argv[0]);
     return 2;
   }
   allowLargeArgumentVectors();
   for (int program = 1; program != argc; ++program) {
     readIntoPageCache(argv[program]);
   }
+  std::vector<Row> floorRows;
   for (const BenchCase& benchCase : benchCases()) {
     const std::vector<char*> pointers = argumentPointers(benchCase.arguments);
-    const double line = static_cast<double>(lineBytes(benchCase.arguments));
-    const auto yardstick = static_cast<double>(peakOf(argv[1], pointers.data()));
-    const auto program = static_cast<double>(peakOf(argv[2], pointers.data()));
-    const auto dynamicProgram = static_cast<double>(peakOf(argv[3], pointers.data()));
-    const double limit = yardstick + kPeakPerLineByte * line + kPeakAllowanceBytes;
-    std::printf("| peak memory ÷ yardstick's | %s | %.2f | %.2f | ≤ %.2f | %s |\n", benchCase.name,
-                program / yardstick, dynamicProgram / yardstick, limit / yardstick,
-                program <= limit ? "yes" : "NO");
+    std::vector<double> peaks;
+    for (int program = 1; program != argc; ++program) {
+      peaks.push_back(static_cast<double>(peakOf(argv[program], pointers.data())));
+    }
+    printRow(yardstickRow(benchCase, peaks));
+    floorRows.push_back(floorRow(benchCase, peaks));
+  }
+  for (const Row& row : floorRows) {
+    printRow(row);
   }
   return 0;
 }

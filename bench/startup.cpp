@@ -1,9 +1,9 @@
 // Whole-run cost: starts each program many times with the same arguments and
 // standard output on /dev/null, in alternating batches so that drift in the
 // machine's speed falls on all programs alike, and prints each program's
-// median run as a ratio to the first program's, the yardstick.
+// median run as a ratio to the yardstick's and to the floor's.
 //
-//   argecho_startup_bench RUNS YARDSTICK PROGRAM DYNAMIC-PROGRAM
+//   argecho_startup_bench RUNS YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,25 +79,42 @@ std::vector<double> medianRuns(const std::vector<const char*>& programs, char* c
   return medians;
 }
 
+Row ratioRow(const char* measure, const BenchCase& benchCase, const std::vector<double>& medians,
+             Program base, const std::optional<double>& target) {
+  const auto ratio = [&](Program program) { return medians[program] / medians[base]; };
+  return {.measure = measure,
+          .benchCase = benchCase.name,
+          .argecho = ratioCell(ratio(kArgecho)),
+          .hostedStatic = ratioCell(ratio(kHostedStatic)),
+          .hostedDynamic = ratioCell(ratio(kHostedDynamic)),
+          .target = target ? ratioTargetCell(*target) : "",
+          .met = target ? std::optional<bool>(ratio(kArgecho) <= *target) : std::nullopt};
+}
+
 }  // namespace
 }  // namespace argecho::bench
 
 int main(int argc, char* argv[]) {
   using namespace argecho::bench;
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s RUNS YARDSTICK PROGRAM DYNAMIC-PROGRAM\n", argv[0]);
+  if (argc != 2 + kPrograms) {
+    std::fprintf(stderr, "usage: %s RUNS YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC\n",
+                 argv[0]);
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
   const std::vector<const char*> programs(argv + 2, argv + argc);
   allowLargeArgumentVectors();
+  std::vector<Row> floorRows;
   for (const BenchCase& benchCase : benchCases()) {
     const std::vector<char*> pointers = argumentPointers(benchCase.arguments);
     const std::vector<double> medians = medianRuns(programs, pointers.data(), runs);
-    const double ratio = medians[1] / medians[0];
-    std::printf("| whole run ÷ yardstick's | %s | %.2f | %.2f | ≤ %.2f | %s |\n", benchCase.name,
-                ratio, medians[2] / medians[0], benchCase.wholeRunTarget,
-                ratio <= benchCase.wholeRunTarget ? "yes" : "NO");
+    printRow(ratioRow("whole run ÷ yardstick's", benchCase, medians, kYardstick,
+                      benchCase.yardstickTarget));
+    floorRows.push_back(
+        ratioRow("whole run ÷ floor's", benchCase, medians, kFloor, benchCase.floorTarget));
+  }
+  for (const Row& row : floorRows) {
+    printRow(row);
   }
   return 0;
 }

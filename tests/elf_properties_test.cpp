@@ -93,8 +93,9 @@ TEST_F(FreestandingFile, NeedsNoRunTimeRelocationNoLibraryAndNoConstructor) {
 TEST_F(FreestandingFile, StackIsNotExecutable) {
   const ElfFile elf(programUnderTest().path);
   const auto& segments = elf.segments();
-  const auto stack = std::find_if(segments.begin(), segments.end(),
-                                  [](const Elf64_Phdr& segment) { return segment.p_type == PT_GNU_STACK; });
+  const auto stack = std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& segment) {
+    return segment.p_type == PT_GNU_STACK;
+  });
   ASSERT_NE(stack, segments.end()) << "no PT_GNU_STACK: the kernel would make the stack executable";
   EXPECT_EQ(stack->p_flags & PF_X, 0U);
 }

@@ -40,6 +40,10 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
     GTEST_SKIP() << "strace is not installed";
   }
   std::vector<std::string> launcher{*strace, "-f", "-qq", "-o", "/dev/null"};
+  if (programUnderTest().addressSanitized) {
+    // LeakSanitizer cannot work under a tracer, and says so on standard error.
+    launcher.insert(launcher.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
+  }
   for (const std::string& injection : fault.injections) {
     launcher.insert(launcher.end(), {"-e", "inject=" + injection});
   }
@@ -49,7 +53,8 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
     setNonBlocking(pipe.writer.get());
   }
   // Longer than a line kept inside its object, so that it takes memory.
-  const std::vector<std::string> arguments{"argecho", "under", "a", "fault", std::string(4096, 'f')};
+  const std::vector<std::string> arguments{"argecho", "under", "a", "fault",
+                                           std::string(4096, 'f')};
   ArgechoChild child(
       {.arguments = arguments, .launcher = launcher, .standardOutput = pipe.writer.get()});
   pipe.writer.reset();
@@ -64,21 +69,37 @@ INSTANTIATE_TEST_SUITE_P(
     Strace, InjectedFault,
     ::testing::Values(
         FaultCase{"WriteTakesNothing", {"write:retval=0"}, false, "exit 1", false},
-        FaultCase{"EpipeWithoutTheKernelsSignal", {"write:error=EPIPE"}, false,
-                  "killed by SIGPIPE", false},
-        FaultCase{"SigpipeCannotBeRaised", {"write:error=EPIPE", "tgkill:error=EPERM"}, false,
-                  "exit 2", false},
-        FaultCase{"InterruptedWriteIsRepeated", {"write:error=EINTR:when=1"}, false, "exit 0",
-                  true},
+        FaultCase{"EpipeWithoutTheKernelsSignal",
+                  {"write:error=EPIPE"},
+                  false,
+                  "killed by SIGPIPE",
+                  false},
+        FaultCase{"SigpipeCannotBeRaised",
+                  {"write:error=EPIPE", "tgkill:error=EPERM"},
+                  false,
+                  "exit 2",
+                  false},
+        FaultCase{
+            "InterruptedWriteIsRepeated", {"write:error=EINTR:when=1"}, false, "exit 0", true},
         FaultCase{"WouldBlockWhereItMayNotWait", {"write:error=EAGAIN"}, false, "exit 1", false},
         FaultCase{"WouldBlockThenWritable", {"write:error=EAGAIN:when=1"}, true, "exit 0", true},
-        FaultCase{"WaitFails", {"write:error=EAGAIN", "poll,ppoll:error=ENOMEM"}, true, "exit 1",
+        FaultCase{
+            "WaitFails", {"write:error=EAGAIN", "poll,ppoll:error=ENOMEM"}, true, "exit 1", false},
+        FaultCase{"WaitInterrupted",
+                  {"write:error=EAGAIN:when=1", "poll,ppoll:error=EINTR:when=1"},
+                  true,
+                  "exit 0",
+                  true},
+        FaultCase{"UnreadableStatusFlagsCountAsBlocking",
+                  {"fcntl:error=EBADF", "write:error=EAGAIN"},
+                  false,
+                  "exit 1",
                   false},
-        FaultCase{"WaitInterrupted", {"write:error=EAGAIN:when=1", "poll,ppoll:error=EINTR:when=1"},
-                  true, "exit 0", true},
-        FaultCase{"UnreadableStatusFlagsCountAsBlocking", {"fcntl:error=EBADF", "write:error=EAGAIN"},
-                  false, "exit 1", false},
-        FaultCase{"NoMemoryForTheLine", {"mmap:error=ENOMEM"}, false, "exit 1", false,
+        FaultCase{"NoMemoryForTheLine",
+                  {"mmap:error=ENOMEM"},
+                  false,
+                  "exit 1",
+                  false,
                   "the C library's allocator falls back to the program break"}),
     CaseName());
 

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ENOMEM},
         ErrorCase{"UnmapAMisalignedAddress",
                   [] { return kernel::unmapMemory(reinterpret_cast<void*>(1), 4096); }, EINVAL},
-        ErrorCase{"AdviseSomethingUnknown",
-                  [] { return kernel::advise(nullptr, 4096, 12345); }, EINVAL},
+        ErrorCase{"AdviseSomethingUnknown", [] { return kernel::advise(nullptr, 4096, 12345); },
+                  EINVAL},
         ErrorCase{"DefaultActionForSigkill", [] { return kernel::setDefaultAction(SIGKILL); },
                   EINVAL},
         ErrorCase{"RaiseANonexistentSignal", [] { return kernel::raiseSignal(65); }, EINVAL}),
@@ -93,8 +93,7 @@ TEST(KernelResult, WriteReturnsTheCountTaken) {
 
 TEST(KernelResult, StatusFlagsShowNonBlocking) {
   const Channel pipe = testing::makePipe();
-  EXPECT_EQ(kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags).value &
-                kernel::kNonBlocking,
+  EXPECT_EQ(kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags).value & kernel::kNonBlocking,
             0U);
   testing::setNonBlocking(pipe.writer.get());
   const platform::Outcome<unsigned> flags =

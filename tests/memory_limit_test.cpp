@@ -48,8 +48,8 @@ struct LimitedRun {
   std::string arrived;
 };
 
-LimitedRun runUnder(const std::string& program, const std::vector<std::string>& arguments, Limit limit,
-             rlim_t bytes) {
+LimitedRun runUnder(const std::string& program, const std::vector<std::string>& arguments,
+                    Limit limit, rlim_t bytes) {
   Channel pipe = makePipe();
   Launch launch{.arguments = arguments, .program = program, .standardOutput = pipe.writer.get()};
   (limit == Limit::addressSpace ? launch.addressSpaceLimit : launch.dataLimit) = bytes;
@@ -118,11 +118,11 @@ std::vector<std::string> shortArguments() { return {"argecho", "short", "line"};
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, MemoryLimit,
-    ::testing::Values(
-        LimitCase{"AddressSpaceShortLine", Limit::addressSpace, shortArguments},
-        LimitCase{"AddressSpaceLongLine", Limit::addressSpace, argumentsOfOverOneMebibyte},
-        LimitCase{"DataShortLine", Limit::data, shortArguments},
-        LimitCase{"DataLongLine", Limit::data, argumentsOfOverOneMebibyte}),
+    ::testing::Values(LimitCase{"AddressSpaceShortLine", Limit::addressSpace, shortArguments},
+                      LimitCase{"AddressSpaceLongLine", Limit::addressSpace,
+                                argumentsOfOverOneMebibyte},
+                      LimitCase{"DataShortLine", Limit::data, shortArguments},
+                      LimitCase{"DataLongLine", Limit::data, argumentsOfOverOneMebibyte}),
     CaseName());
 
 }  // namespace

@@ -52,9 +52,9 @@ struct KernelPollRequest {
 };
 
 constexpr long kSignalSetBytes = 8;
-constexpr long kUnblock = 1;          // SIG_UNBLOCK
-constexpr int kEmptyPath = 0x1000;    // AT_EMPTY_PATH
-constexpr unsigned kStatxType = 1;    // STATX_TYPE
+constexpr long kUnblock = 1;        // SIG_UNBLOCK
+constexpr int kEmptyPath = 0x1000;  // AT_EMPTY_PATH
+constexpr unsigned kStatxType = 1;  // STATX_TYPE
 
 std::uint64_t signalBit(int signal) noexcept { return std::uint64_t{1} << (signal - 1); }
 
@@ -106,8 +106,8 @@ int unblockSignal(int signal) noexcept {
 
 int setDefaultAction(int signal) noexcept {
   const KernelSignalAction defaultAction{.handler = 0, .flags = 0, .restorer = 0, .mask = 0};
-  return errorOf(systemCall(Call::rtSigaction, signal, argument(&defaultAction), /*old=*/0,
-                            kSignalSetBytes));
+  return errorOf(
+      systemCall(Call::rtSigaction, signal, argument(&defaultAction), /*old=*/0, kSignalSetBytes));
 }
 
 int raiseSignal(int signal) noexcept {

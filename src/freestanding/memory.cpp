@@ -17,15 +17,15 @@ constexpr std::size_t kLaneBytes = sizeof(Lane);
 constexpr std::size_t kLanesPerBlock = 4;
 constexpr std::size_t kBlockBytes = kLaneBytes * kLanesPerBlock;
 
-Lane loadLane(const Byte* aligned) noexcept {
+__attribute__((no_sanitize("address"))) Lane loadLane(const Byte* aligned) noexcept {
   Lane lane;
   __builtin_memcpy(&lane, __builtin_assume_aligned(aligned, kLaneBytes), kLaneBytes);
   return lane;
 }
 
 // Whether any of the 64 aligned bytes is a NUL, with one test for all four
-// lanes.
-bool holdsNul(const Byte* aligned) noexcept {
+// lanes. Reads a whole block, as measureString explains.
+__attribute__((no_sanitize("address"))) bool holdsNul(const Byte* aligned) noexcept {
   const Lane nul{};
   const auto found = (loadLane(aligned) == nul) | (loadLane(aligned + kLaneBytes) == nul) |
                      (loadLane(aligned + 2 * kLaneBytes) == nul) |

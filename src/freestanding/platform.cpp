@@ -94,12 +94,14 @@ Outcome<Memory> obtainMemory(std::size_t size) noexcept {
   }
   const int populate = size >= kPopulateFrom ? kernel::kMapPopulate : 0;
   const std::size_t extent = roundUp(size, kPage);
-  return mapped(kernel::mapMemory(extent, kernel::kProtectReadWrite,
-                                  kernel::kMapPrivateAnonymous | populate),
-                extent);
+  return mapped(
+      kernel::mapMemory(extent, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous | populate),
+      extent);
 }
 
-void releaseMemory(Memory memory) noexcept { (void)kernel::unmapMemory(memory.bytes, memory.extent); }
+void releaseMemory(Memory memory) noexcept {
+  (void)kernel::unmapMemory(memory.bytes, memory.extent);
+}
 
 int unblockSignal(int signal) noexcept { return kernel::unblockSignal(signal); }
 

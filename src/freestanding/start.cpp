@@ -51,8 +51,8 @@ extern "C" {
 // Called by the entry before main.
 __attribute__((no_stack_protector)) void argechoPrepareProcess(const std::uintptr_t* initialStack) {
   using argecho::runtime::kAtRandom;
-  for (const std::uintptr_t* pair = argecho::runtime::auxiliaryVector(initialStack);
-       pair[0] != 0; pair += 2) {
+  for (const std::uintptr_t* pair = argecho::runtime::auxiliaryVector(initialStack); pair[0] != 0;
+       pair += 2) {
     if (pair[0] == kAtRandom) {
       std::uintptr_t random = 0;
       __builtin_memcpy(&random, reinterpret_cast<const void*>(pair[1]), sizeof random);

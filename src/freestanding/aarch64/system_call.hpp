@@ -23,8 +23,8 @@ enum class Call : long {
 
 // The number goes in x8 and the arguments in x0 to x5; the kernel answers
 // in x0, with -errno for a failure.
-inline long systemCall(Call call, long first = 0, long second = 0, long third = 0,
-                       long fourth = 0, long fifth = 0, long sixth = 0) noexcept {
+inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,
+                       long fifth = 0, long sixth = 0) noexcept {
   register long x8 asm("x8") = static_cast<long>(call);
   register long x0 asm("x0") = first;
   register long x1 asm("x1") = second;
