@@ -1,0 +1,44 @@
+# The Debian package and the RPM, from one set of CPack rules:
+#   cpack --preset release
+# puts argecho_<version>_<arch>.deb and argecho-<version>-1.<arch>.rpm in
+# build/package/.
+set(CPACK_GENERATOR DEB RPM)
+set(CPACK_PACKAGE_NAME argecho)
+set(CPACK_PACKAGE_CONTACT "${ARGECHO_MAINTAINER}")
+set(CPACK_PACKAGE_VENDOR "the argecho authors")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the argument vector exactly as received")
+set(CPACK_PACKAGE_DESCRIPTION [=[argecho writes its invocation name and every argument, byte for byte, as
+one bracketed, space-separated line on standard output. It shows exactly
+what argument vector a shell, a script or an exec wrapper hands a program.
+It takes no options, reads nothing, and reports a lost line by its exit
+status.]=])
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+if(ARGECHO_RUNTIME STREQUAL "hosted" AND NOT ARGECHO_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
+set(CPACK_RPM_PACKAGE_SUMMARY "Print the argument vector exactly as received")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# Reproducible: with SOURCE_DATE_EPOCH set, rpmbuild takes it for the build
+# time and clamps every file's time to it; the host name is a constant.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${ARGECHO_MAINTAINER}
+%define _build_id_links none
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
+# Directories that the system owns, not argecho.
+list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 /usr/share/lintian /usr/share/lintian/overrides)
+set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/packaging/rpm-changelog)
+
+include(CPack)
