@@ -16,6 +16,16 @@ It takes no options, reads nothing, and reports a lost line by its exit
 status.]=])
 set(CPACK_STRIP_FILES ON)
 
+# Named for the architecture built for, which a cross build does not share
+# with the machine that packages it.
+set(debianArchitectures x86_64=amd64 aarch64=arm64)
+foreach(pair IN LISTS debianArchitectures)
+  if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.*)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

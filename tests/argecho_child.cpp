@@ -55,7 +55,8 @@ void limit(int resource, rlim_t bytes) {
 }
 
 // Between fork and exec only async-signal-safe calls are made.
-[[noreturn]] void becomeArgecho(const Launch& launch, char* const* argv, int input, int error) {
+[[noreturn]] void becomeArgecho(const Launch& launch, const char* path, char* const* argv,
+                                int input, int error) {
   setBrokenPipeSignal(launch.brokenPipe);
   if (launch.addressSpaceLimit) {
     limit(RLIMIT_AS, *launch.addressSpaceLimit);
@@ -69,8 +70,7 @@ void limit(int resource, rlim_t bytes) {
       (launch.standardOutput < 0 ? ::close(STDOUT_FILENO) == 0 || errno == EBADF
                                  : ::dup2(launch.standardOutput, STDOUT_FILENO) == STDOUT_FILENO);
   if (placed) {
-    ::execve(launch.launcher.empty() ? launch.program.c_str() : launch.launcher.front().c_str(),
-             argv, environ);
+    ::execve(path, argv, environ);
   }
   ::_exit(127);
 }
@@ -95,14 +95,26 @@ std::string contentsOf(int memoryFile) {
   return contents;
 }
 
-// The child's argv: the arguments as given, or behind a launcher the
-// launcher, the program's path and the arguments after the name.
+// The child's argv: the arguments as given; behind a launcher the launcher,
+// the program's path and the arguments after the name; under an emulator
+// the emulator, the name it is to pass, the program and the arguments.
 std::vector<char*> childArgv(const Launch& launch) {
   std::vector<char*> argv;
   const auto add = [&argv](const std::string& argument) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   };
-  if (launch.launcher.empty()) {
+  if (underEmulation() && launch.launcher.empty()) {
+    static const std::string kNameFollows = "-0";
+    std::for_each(emulator().begin(), emulator().end(), add);
+    if (!launch.arguments.empty()) {
+      add(kNameFollows);
+      add(launch.arguments.front());
+    }
+    add(launch.program);
+    if (!launch.arguments.empty()) {
+      std::for_each(launch.arguments.begin() + 1, launch.arguments.end(), add);
+    }
+  } else if (launch.launcher.empty()) {
     std::for_each(launch.arguments.begin(), launch.arguments.end(), add);
   } else {
     std::for_each(launch.launcher.begin(), launch.launcher.end(), add);
@@ -115,6 +127,14 @@ std::vector<char*> childArgv(const Launch& launch) {
   return argv;
 }
 
+// What the child executes: the launcher, the emulator or the program.
+const std::string& childPath(const Launch& launch) {
+  if (!launch.launcher.empty()) {
+    return launch.launcher.front();
+  }
+  return underEmulation() ? emulator().front() : launch.program;
+}
+
 }  // namespace
 
 ArgechoChild::ArgechoChild(const Launch& launch)
@@ -125,7 +145,7 @@ ArgechoChild::ArgechoChild(const Launch& launch)
     throw std::system_error(errno, std::generic_category(), "fork");
   }
   if (pid_ == 0) {
-    becomeArgecho(launch, argv.data(), input_.get(), error_.get());
+    becomeArgecho(launch, childPath(launch).c_str(), argv.data(), input_.get(), error_.get());
   }
 }
 

@@ -100,6 +100,19 @@ TEST_F(FreestandingFile, StackIsNotExecutable) {
   EXPECT_EQ(stack->p_flags & PF_X, 0U);
 }
 
+// aarch64 kernels may run with 64 KiB pages: every segment must be aligned
+// for the largest page its architecture allows, not shrunk for 4 KiB ones.
+TEST_F(FreestandingFile, LoadsOnTheArchitecturesLargestPages) {
+  const ElfFile elf(programUnderTest().path);
+  const std::uint64_t largestPage = elf.header().e_machine == EM_AARCH64 ? 64 * 1024 : 4096;
+  for (const Elf64_Phdr& segment : elf.segments()) {
+    if (segment.p_type == PT_LOAD) {
+      EXPECT_GE(segment.p_align, largestPage);
+      EXPECT_EQ((segment.p_vaddr - segment.p_offset) % largestPage, 0U);
+    }
+  }
+}
+
 TEST_F(FreestandingFile, StrippedIsAtMostSixteenKibibytes) {
   const std::string stripped = ::testing::TempDir() + "argecho-stripped";
   const pid_t child = ::fork();

@@ -32,6 +32,9 @@ class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(InjectedFault, EndsAsTheFaultRequires) {
   const FaultCase& fault = GetParam();
+  if (underEmulation()) {
+    GTEST_SKIP() << "under emulation strace would trace the emulator, not the program";
+  }
   if (fault.onlyFreestandingBecause != nullptr && !freestandingUnderTest()) {
     GTEST_SKIP() << fault.onlyFreestandingBecause;
   }
@@ -117,6 +120,9 @@ class Memcheck : public ::testing::TestWithParam<MemcheckCase> {};
 TEST_P(Memcheck, FindsNoError) {
   if (!freestandingUnderTest()) {
     GTEST_SKIP() << "the hosted program is checked by the sanitizers instead";
+  }
+  if (underEmulation()) {
+    GTEST_SKIP() << "under emulation valgrind would check the emulator, not the program";
   }
   const std::optional<std::string> valgrind = findCommand("valgrind");
   if (!valgrind) {

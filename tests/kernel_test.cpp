@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                   ENOMEM},
         ErrorCase{"UnmapAMisalignedAddress",
                   [] { return kernel::unmapMemory(reinterpret_cast<void*>(1), 4096); }, EINVAL},
-        ErrorCase{"AdviseSomethingUnknown", [] { return kernel::advise(nullptr, 4096, 12345); },
+        ErrorCase{"AdviseAMisalignedAddress",
+                  [] {
+                    return kernel::advise(reinterpret_cast<void*>(1), 4096,
+                                          kernel::kAdviseHugePage);
+                  },
                   EINVAL},
         ErrorCase{"DefaultActionForSigkill", [] { return kernel::setDefaultAction(SIGKILL); },
                   EINVAL},

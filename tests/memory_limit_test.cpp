@@ -87,6 +87,9 @@ TEST_P(MemoryLimit, WholeLineWithStatusZeroOrNothingWithStatusOne) {
     GTEST_SKIP() << "the C library's own start-up fails under such limits before main, and "
                     "says so on standard error";
   }
+  if (underEmulation()) {
+    GTEST_SKIP() << "under emulation the limits would fall on the emulator's own memory";
+  }
   const std::optional<std::string> floor = floorProgram();
   ASSERT_TRUE(floor.has_value()) << "no floor program was built";
   const std::vector<std::string> arguments = GetParam().makeArguments();

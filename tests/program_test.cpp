@@ -26,6 +26,9 @@ struct EchoCase {
 class Echo : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(Echo, WritesTheArgumentVectorAsGiven) {
+  if (GetParam().arguments.empty() && underEmulation()) {
+    GTEST_SKIP() << "the emulator always passes the program an invocation name";
+  }
   Channel pipe = makePipe();
   const Ending ending =
       runArgecho({.arguments = GetParam().arguments, .standardOutput = pipe.writer.get()});
@@ -159,6 +162,9 @@ TEST(NoReader, ReaderLeavingMidLineEndsBySigpipeUnderIgnore) {
 // buffer fits. The first limit at which the program ends by itself must show
 // it ending quietly with status 1, not crashing and not writing a partial line.
 TEST(Memory, NoRoomForTheLineEndsWithStatusOneAndNothingWritten) {
+  if (underEmulation()) {
+    GTEST_SKIP() << "under emulation the limit would fall on the emulator's own memory";
+  }
   if (programUnderTest().addressSanitized) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit allows";
   }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 #include "built_programs.hpp"
@@ -22,6 +23,11 @@ const ProgramUnderTest& programUnderTest() {
     throw std::invalid_argument(std::string("no argecho built for ARGECHO_UNDER_TEST=") + wanted);
   }();
   return chosen;
+}
+
+const std::vector<std::string>& emulator() {
+  static const std::vector<std::string> words(std::begin(kEmulator), std::end(kEmulator) - 1);
+  return words;
 }
 
 std::optional<std::string> floorProgram() {

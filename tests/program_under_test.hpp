@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace argecho::testing {
 
@@ -20,6 +21,12 @@ const ProgramUnderTest& programUnderTest();
 [[nodiscard]] inline bool freestandingUnderTest() {
   return programUnderTest().runtime == "freestanding";
 }
+
+// The user-mode emulator that runs a cross build's programs, empty for a
+// native build. Under it the program's invocation name is passed with -0.
+const std::vector<std::string>& emulator();
+
+[[nodiscard]] inline bool underEmulation() { return !emulator().empty(); }
 
 // The no-C-library program that only writes "[]\n", where there is one.
 std::optional<std::string> floorProgram();

@@ -1,24 +1,21 @@
 // What a process with no C library needs around main: the stack guard's
 // value, the end of the process, and the stack-smashing handler.
 //
-// Hardening: the compiler's stack protector stays on. Without thread-local
-// storage its canary cannot live where the C library keeps it (the thread
-// pointer is never set up), so the build uses the global guard instead,
-// __stack_chk_guard. That is as sound for a single-threaded process: the
-// guard is filled from the kernel's AT_RANDOM bytes before any protected
-// function runs, lives at an address randomised with the rest of the
-// position-independent image, and keeps a NUL as its lowest byte so that a
-// string overrun cannot copy past it. The functions that run before the
-// guard is set are built without the protector.
-#include <cstddef>
+// Hardening: the compiler's stack protector stays on. There is no thread-
+// local storage, so the canary cannot sit where the C library keeps it; each
+// architecture's entry puts it where that architecture's code reads it (see
+// entry.cpp): x86-64 reads the global __stack_chk_guard, aarch64 reads the
+// word that the thread pointer register points to. That is as sound for a
+// single-threaded process: the value comes from the kernel's AT_RANDOM bytes
+// before any protected function runs, it lives at an address randomised
+// with the rest of the position-independent image or the stack, and its
+// lowest byte is a NUL so that a string overrun cannot copy past it. The
+// functions that run before it is set are built without the protector.
 #include <cstdint>
 
 #include "kernel.hpp"
 
 extern "C" {
-
-// Where the compiler's stack protector reads the canary.
-std::uintptr_t __stack_chk_guard;  // NOLINT(bugprone-reserved-identifier)
 
 // A smashed stack ends the process at once, by a fault that no disposition
 // can catch or ignore, and nothing more of it runs.
@@ -48,18 +45,18 @@ const std::uintptr_t* auxiliaryVector(const std::uintptr_t* initialStack) noexce
 
 extern "C" {
 
-// Called by the entry before main.
-__attribute__((no_stack_protector)) void argechoPrepareProcess(const std::uintptr_t* initialStack) {
+// Called by the entry before main: the canary, from the kernel's random bytes.
+__attribute__((no_stack_protector)) std::uintptr_t argechoStackGuard(
+    const std::uintptr_t* initialStack) {
   using argecho::runtime::kAtRandom;
+  std::uintptr_t random = 0;
   for (const std::uintptr_t* pair = argecho::runtime::auxiliaryVector(initialStack); pair[0] != 0;
        pair += 2) {
     if (pair[0] == kAtRandom) {
-      std::uintptr_t random = 0;
       __builtin_memcpy(&random, reinterpret_cast<const void*>(pair[1]), sizeof random);
-      __stack_chk_guard = random & ~std::uintptr_t{0xff};
-      return;
     }
   }
+  return random & ~std::uintptr_t{0xff};
 }
 
 // Called by the entry with main's result.
