@@ -10,24 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "argument_line.hpp"
 #include "memory.hpp"
+#include "reference_line.hpp"
+#include "render_line.hpp"
 
 namespace {
-
-// The line by its definition: '[', the arguments joined by spaces, ']', '\n'.
-std::string referenceLine(const std::vector<std::string>& arguments) {
-  std::string line = "[";
-  for (std::size_t index = 0; index != arguments.size(); ++index) {
-    line += (index == 0 ? "" : " ") + arguments[index];
-  }
-  return line + "]\n";
-}
-
-std::string rendered(const std::vector<const char*>& pointers) {
-  const argecho::ArgumentLine line = argecho::formatArgumentLine(pointers);
-  return {line.bytes().begin(), line.bytes().end()};
-}
 
 void require(bool holds) {
   if (!holds) {
@@ -47,25 +34,11 @@ void checkLine(std::span<const std::uint8_t> input) {
   if (!block.empty() && block.back() == '\0') {
     arguments.pop_back();
   }
-  const std::string expected = referenceLine(arguments);
-
-  std::vector<const char*> scattered;
-  for (const std::string& argument : arguments) {
-    scattered.push_back(argument.c_str());
+  const std::string expected = argecho::testing::referenceLine(arguments);
+  for (const auto layout :
+       {argecho::testing::Layout::scattered, argecho::testing::Layout::backToBack}) {
+    require(argecho::testing::renderLine(arguments, layout) == expected);
   }
-  require(rendered(scattered) == expected);
-
-  std::string backToBackBlock;
-  std::vector<std::size_t> offsets;
-  for (const std::string& argument : arguments) {
-    offsets.push_back(backToBackBlock.size());
-    backToBackBlock.append(argument).push_back('\0');
-  }
-  std::vector<const char*> backToBack;
-  for (const std::size_t offset : offsets) {
-    backToBack.push_back(backToBackBlock.data() + offset);
-  }
-  require(rendered(backToBack) == expected);
 }
 
 // Two offsets and a count taken from the input's first bytes, inside a
