@@ -2,15 +2,16 @@
 // value, the end of the process, and the stack-smashing handler.
 //
 // Hardening: the compiler's stack protector stays on. There is no thread-
-// local storage, so the canary cannot sit where the C library keeps it; each
-// architecture's entry puts it where that architecture's code reads it (see
-// entry.cpp): x86-64 reads the global __stack_chk_guard, aarch64 reads the
-// word that the thread pointer register points to. That is as sound for a
-// single-threaded process: the value comes from the kernel's AT_RANDOM bytes
-// before any protected function runs, it lives at an address randomised
-// with the rest of the position-independent image or the stack, and its
-// lowest byte is a NUL so that a string overrun cannot copy past it. The
-// functions that run before it is set are built without the protector.
+// local storage, so the canary cannot sit where the C library keeps it: the
+// code is built to read it from offset 0 of the thread pointer (fs on
+// x86-64, tpidr_el0 on aarch64), and each architecture's entry points that
+// register at one word in its own frame, which never returns (entry.cpp).
+// That is as sound as the C library's canary for a single-threaded process:
+// the value comes from the kernel's AT_RANDOM bytes before any protected
+// function runs, it lives on the randomised stack, above every frame that
+// could overrun towards it, and its lowest byte is a NUL so that a string
+// overrun cannot copy past it. The function that computes it is built
+// without the protector.
 #include <cstdint>
 
 #include "kernel.hpp"
