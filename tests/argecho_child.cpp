@@ -95,29 +95,25 @@ std::string contentsOf(int memoryFile) {
   return contents;
 }
 
-// The child's argv: the arguments as given; behind a launcher the launcher,
-// the program's path and the arguments after the name; under an emulator
-// the emulator, the name it is to pass, the program and the arguments.
+// The child's argv: the arguments as given or, behind a launcher or an
+// emulator, that command, the program's path and the arguments after the
+// name. An emulator is told the name to pass (qemu's -0).
 std::vector<char*> childArgv(const Launch& launch) {
   std::vector<char*> argv;
   const auto add = [&argv](const std::string& argument) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   };
-  if (underEmulation() && launch.launcher.empty()) {
+  const bool emulated = launch.launcher.empty() && underEmulation();
+  if (launch.launcher.empty() && !emulated) {
+    std::for_each(launch.arguments.begin(), launch.arguments.end(), add);
+  } else {
+    const std::vector<std::string>& command = emulated ? emulator() : launch.launcher;
+    std::for_each(command.begin(), command.end(), add);
     static const std::string kNameFollows = "-0";
-    std::for_each(emulator().begin(), emulator().end(), add);
-    if (!launch.arguments.empty()) {
+    if (emulated && !launch.arguments.empty()) {
       add(kNameFollows);
       add(launch.arguments.front());
     }
-    add(launch.program);
-    if (!launch.arguments.empty()) {
-      std::for_each(launch.arguments.begin() + 1, launch.arguments.end(), add);
-    }
-  } else if (launch.launcher.empty()) {
-    std::for_each(launch.arguments.begin(), launch.arguments.end(), add);
-  } else {
-    std::for_each(launch.launcher.begin(), launch.launcher.end(), add);
     add(launch.program);
     if (!launch.arguments.empty()) {
       std::for_each(launch.arguments.begin() + 1, launch.arguments.end(), add);
@@ -178,5 +174,13 @@ Ending ArgechoChild::waitUnchecked() {
 }
 
 Ending runArgecho(const Launch& launch) { return ArgechoChild(launch).wait(); }
+
+std::vector<std::string> argumentsAsReceived(const Launch& launch) {
+  std::vector<std::string> received = launch.arguments;
+  if (!launch.launcher.empty() && !received.empty()) {
+    received.front() = launch.program;
+  }
+  return received;
+}
 
 }  // namespace argecho::testing

@@ -69,4 +69,8 @@ class ArgechoChild {
 // Starts and waits: for outputs that hold the whole line without a reader.
 Ending runArgecho(const Launch& launch);
 
+// The argument vector the program receives: behind a launcher its
+// invocation name is its path.
+std::vector<std::string> argumentsAsReceived(const Launch& launch);
+
 }  // namespace argecho::testing

@@ -3,7 +3,6 @@
 // with nothing to relocate, no loader, no thread-local storage, no
 // constructors, a stack that is not executable, and small.
 #include <elf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,51 +13,11 @@
 
 #include "argecho_child.hpp"
 #include "built_programs.hpp"
+#include "elf_file.hpp"
 #include "gtest/gtest.h"
 
 namespace argecho::testing {
 namespace {
-
-class ElfFile {
- public:
-  explicit ElfFile(const std::string& path) : file_(openPath(path.c_str(), O_RDONLY)) {
-    read(&header_, sizeof header_, 0);
-    segments_.resize(header_.e_phnum);
-    read(segments_.data(), segments_.size() * sizeof(Elf64_Phdr), header_.e_phoff);
-    sections_.resize(header_.e_shnum);
-    read(sections_.data(), sections_.size() * sizeof(Elf64_Shdr), header_.e_shoff);
-    if (header_.e_shstrndx < sections_.size()) {
-      const Elf64_Shdr& names = sections_[header_.e_shstrndx];
-      sectionNames_.resize(names.sh_size);
-      read(sectionNames_.data(), sectionNames_.size(), names.sh_offset);
-    }
-  }
-
-  [[nodiscard]] const Elf64_Ehdr& header() const { return header_; }
-  [[nodiscard]] const std::vector<Elf64_Phdr>& segments() const { return segments_; }
-  [[nodiscard]] const std::vector<Elf64_Shdr>& sections() const { return sections_; }
-
-  [[nodiscard]] std::string nameOf(const Elf64_Shdr& section) const {
-    return section.sh_name < sectionNames_.size() ? sectionNames_.c_str() + section.sh_name : "";
-  }
-
-  [[nodiscard]] bool hasSegment(Elf64_Word type) const {
-    return std::any_of(segments_.begin(), segments_.end(),
-                       [type](const Elf64_Phdr& segment) { return segment.p_type == type; });
-  }
-
- private:
-  void read(void* target, std::size_t size, std::uint64_t offset) {
-    ASSERT_EQ(::pread(file_.get(), target, size, static_cast<off_t>(offset)),
-              static_cast<ssize_t>(size));
-  }
-
-  UniqueFd file_;
-  Elf64_Ehdr header_{};
-  std::vector<Elf64_Phdr> segments_;
-  std::vector<Elf64_Shdr> sections_;
-  std::string sectionNames_;
-};
 
 class FreestandingFile : public ::testing::Test {
  protected:

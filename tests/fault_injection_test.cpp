@@ -56,16 +56,14 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
     setNonBlocking(pipe.writer.get());
   }
   // Longer than a line kept inside its object, so that it takes memory.
-  const std::vector<std::string> arguments{"argecho", "under", "a", "fault",
-                                           std::string(4096, 'f')};
-  ArgechoChild child(
-      {.arguments = arguments, .launcher = launcher, .standardOutput = pipe.writer.get()});
+  const Launch launch{.arguments = {"argecho", "under", "a", "fault", std::string(4096, 'f')},
+                      .launcher = launcher,
+                      .standardOutput = pipe.writer.get()};
+  ArgechoChild child(launch);
   pipe.writer.reset();
   const std::string arrived = readArrived(pipe.reader.get());
   EXPECT_EQ(child.wait().status, fault.status);
-  std::vector<std::string> asStarted = arguments;
-  asStarted.front() = programUnderTest().path;
-  EXPECT_EQ(arrived, fault.lineArrives ? referenceLine(asStarted) : "");
+  EXPECT_EQ(arrived, fault.lineArrives ? referenceLine(argumentsAsReceived(launch)) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,17 +127,15 @@ TEST_P(Memcheck, FindsNoError) {
     GTEST_SKIP() << "valgrind is not installed";
   }
   Channel output = GetParam().makeOutput();
-  const std::vector<std::string> arguments = GetParam().makeArguments();
   // Any error is reported on standard error, which every run checks is empty.
-  ArgechoChild child(
-      {.arguments = arguments,
-       .launcher = {*valgrind, "--quiet", "--tool=memcheck", "--error-exitcode=99", "--"},
-       .standardOutput = output.writer.get()});
+  const Launch launch{
+      .arguments = GetParam().makeArguments(),
+      .launcher = {*valgrind, "--quiet", "--tool=memcheck", "--error-exitcode=99", "--"},
+      .standardOutput = output.writer.get()};
+  ArgechoChild child(launch);
   output.writer.reset();
   if (output.reader.valid()) {
-    std::vector<std::string> asStarted = arguments;
-    asStarted.front() = programUnderTest().path;
-    EXPECT_TRUE(readArrived(output.reader.get()) == referenceLine(asStarted));
+    EXPECT_TRUE(readArrived(output.reader.get()) == referenceLine(argumentsAsReceived(launch)));
   }
   EXPECT_EQ(child.wait().status, GetParam().status);
 }

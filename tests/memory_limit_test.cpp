@@ -3,15 +3,12 @@
 // same headroom beyond argecho's own, larger image, argecho writes its whole
 // line with status 0 or nothing with status 1. Never a crash, a partial
 // line or a byte on standard error, at any limit of the sweep.
-#include <elf.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "argecho_child.hpp"
 #include "case_name.hpp"
+#include "elf_file.hpp"
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
 
@@ -21,25 +18,6 @@ namespace {
 constexpr rlim_t kPage = 4096;
 
 rlim_t roundUpToPage(rlim_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
-
-// The memory the kernel maps for the program's own image: its loadable
-// segments, each rounded out to whole pages.
-rlim_t imageBytes(const std::string& path) {
-  const UniqueFd file = openPath(path.c_str(), O_RDONLY);
-  Elf64_Ehdr header{};
-  EXPECT_EQ(::pread(file.get(), &header, sizeof header, 0), static_cast<ssize_t>(sizeof header));
-  rlim_t bytes = 0;
-  for (unsigned index = 0; index != header.e_phnum; ++index) {
-    Elf64_Phdr segment{};
-    const auto offset = static_cast<off_t>(header.e_phoff + index * sizeof segment);
-    EXPECT_EQ(::pread(file.get(), &segment, sizeof segment, offset),
-              static_cast<ssize_t>(sizeof segment));
-    if (segment.p_type == PT_LOAD) {
-      bytes += roundUpToPage(segment.p_vaddr % kPage + segment.p_memsz);
-    }
-  }
-  return bytes;
-}
 
 enum class Limit { addressSpace, data };
 
@@ -94,7 +72,8 @@ TEST_P(MemoryLimit, WholeLineWithStatusZeroOrNothingWithStatusOne) {
   ASSERT_TRUE(floor.has_value()) << "no floor program was built";
   const std::vector<std::string> arguments = GetParam().makeArguments();
   const std::string line = referenceLine(arguments);
-  const rlim_t largerImage = imageBytes(programUnderTest().path) - imageBytes(*floor);
+  const rlim_t largerImage =
+      ElfFile(programUnderTest().path).loadedBytes(kPage) - ElfFile(*floor).loadedBytes(kPage);
   const rlim_t lowest = floorNeeds(*floor, arguments, GetParam().limit) + largerImage;
   // From no room for the line to room for it twice over.
   const rlim_t span = roundUpToPage(2 * line.size()) + 64 * kPage;

@@ -15,8 +15,9 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // them makes than asked for up front.
 constexpr std::size_t kPopulateFrom = std::size_t{64} * 1024;
 // From here on the block is laid on transparent huge pages where the kernel
-// allows them: one fault and one zeroing of 2 MiB cost far less than 512
-// faults of 4 KiB, and the block is never more than twice the line.
+// allows them: it hands over one huge page far more cheaply than it
+// populates 512 small ones, even in one request, and the block is never
+// more than twice the line.
 constexpr std::size_t kHugePagesFrom = std::size_t{1} << 20;
 
 std::size_t roundUp(std::size_t size, std::size_t unit) noexcept {

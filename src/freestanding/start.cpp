@@ -50,12 +50,13 @@ extern "C" {
 __attribute__((no_stack_protector)) std::uintptr_t argechoStackGuard(
     const std::uintptr_t* initialStack) {
   using argecho::runtime::kAtRandom;
+  const std::uintptr_t* pair = argecho::runtime::auxiliaryVector(initialStack);
+  while (pair[0] != 0 && pair[0] != kAtRandom) {
+    pair += 2;
+  }
   std::uintptr_t random = 0;
-  for (const std::uintptr_t* pair = argecho::runtime::auxiliaryVector(initialStack); pair[0] != 0;
-       pair += 2) {
-    if (pair[0] == kAtRandom) {
-      __builtin_memcpy(&random, reinterpret_cast<const void*>(pair[1]), sizeof random);
-    }
+  if (pair[0] == kAtRandom) {
+    __builtin_memcpy(&random, reinterpret_cast<const void*>(pair[1]), sizeof random);
   }
   return random & ~std::uintptr_t{0xff};
 }
