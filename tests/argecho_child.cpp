@@ -49,15 +49,15 @@ void setBrokenPipeSignal(BrokenPipeSignal state) {
 void limit(int resource, rlim_t bytes) {
   const rlimit limit{.rlim_cur = bytes, .rlim_max = bytes};
   ::setrlimit(resource, &limit);
-  // A start that fails for want of memory must leave no core behind.
-  const rlimit noCore{.rlim_cur = 0, .rlim_max = 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
 }
 
 // Between fork and exec only async-signal-safe calls are made.
 [[noreturn]] void becomeArgecho(const Launch& launch, const char* path, char* const* argv,
                                 int input, int error) {
   setBrokenPipeSignal(launch.brokenPipe);
+  // A child that fails to start for want of memory, or that traps on
+  // purpose, must leave no core behind.
+  limit(RLIMIT_CORE, 0);
   if (launch.addressSpaceLimit) {
     limit(RLIMIT_AS, *launch.addressSpaceLimit);
   }

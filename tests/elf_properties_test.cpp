@@ -59,6 +59,18 @@ TEST_F(FreestandingFile, StackIsNotExecutable) {
   EXPECT_EQ(stack->p_flags & PF_X, 0U);
 }
 
+// Memory that can be both written and run would let a stray write become
+// code; the program's own image never needs it, whatever its runtime.
+TEST(ProgramFile, NoLoadableSegmentIsBothWritableAndExecutable) {
+  const ElfFile elf(programUnderTest().path);
+  for (const Elf64_Phdr& segment : elf.segments()) {
+    if (segment.p_type == PT_LOAD) {
+      EXPECT_NE(segment.p_flags & (PF_W | PF_X), PF_W | PF_X)
+          << "the segment at " << segment.p_vaddr << " is writable and executable";
+    }
+  }
+}
+
 // aarch64 kernels may run with 64 KiB pages: every segment must be aligned
 // for the largest page its architecture allows, not shrunk for 4 KiB ones.
 TEST_F(FreestandingFile, LoadsOnTheArchitecturesLargestPages) {

@@ -3,8 +3,11 @@
 // And, since no sanitizer can instrument a program without a C library,
 // the program run under valgrind's memcheck.
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,104 @@
 namespace argecho::testing {
 namespace {
 
+// What the traced program writes to.
+enum class Output {
+  pipe,
+  nonBlockingPipe,
+  // A non-blocking pipe drained in small pieces, so that the program must
+  // wait on it again and again.
+  slowNonBlockingPipe,
+  fullDevice,
+  noReader,
+};
+
+// Longer than a line kept inside its object, so that it takes memory.
+std::vector<std::string> lineOfSomeKibibytes() {
+  return {"argecho", "under", "a", "fault", std::string(4096, 'f')};
+}
+
+// Starts the program under strace with the given injections, its standard
+// output of the given kind, and reports how it ended and what arrived.
+class TracedRun {
+ public:
+  TracedRun(const std::string& strace, const std::vector<std::string>& traceOptions,
+            Output output, std::vector<std::string> arguments,
+            BrokenPipeSignal brokenPipe = BrokenPipeSignal::defaultAction)
+      : output_(makeOutput(output)) {
+    std::vector<std::string> launcher{strace, "-f", "-qq"};
+    if (programUnderTest().addressSanitized) {
+      // LeakSanitizer cannot work under a tracer, and says so on standard error.
+      launcher.insert(launcher.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
+    }
+    launcher.insert(launcher.end(), traceOptions.begin(), traceOptions.end());
+    launcher.emplace_back("--");
+    launch_ = {.arguments = std::move(arguments),
+               .launcher = launcher,
+               .standardOutput = output_.writer.get(),
+               .brokenPipe = brokenPipe};
+    ArgechoChild child(launch_);
+    output_.writer.reset();
+    if (output_.reader.valid()) {
+      arrived_ = output == Output::slowNonBlockingPipe ? readSlowly(output_.reader.get())
+                                                         : readArrived(output_.reader.get());
+    }
+    ending_ = child.wait();
+  }
+
+  [[nodiscard]] const std::string& status() const { return ending_.status; }
+  [[nodiscard]] const std::string& arrived() const { return arrived_; }
+  [[nodiscard]] std::string wholeLine() const {
+    return referenceLine(argumentsAsReceived(launch_));
+  }
+
+ private:
+  static Channel makeOutput(Output output) {
+    switch (output) {
+      case Output::pipe:
+        return makePipe();
+      case Output::nonBlockingPipe:
+      case Output::slowNonBlockingPipe: {
+        Channel pipe = makePipe();
+        setNonBlocking(pipe.writer.get());
+        return pipe;
+      }
+      case Output::fullDevice:
+        return {.reader = UniqueFd(), .writer = openPath("/dev/full", O_WRONLY)};
+      case Output::noReader: {
+        Channel pipe = makePipe();
+        pipe.reader.reset();
+        return pipe;
+      }
+    }
+    return {};
+  }
+
+  Channel output_;
+  Launch launch_;
+  Ending ending_;
+  std::string arrived_;
+};
+
+std::optional<std::string> straceOrSkipReason(std::string& reason) {
+  if (underEmulation()) {
+    reason = "under emulation strace would trace the emulator, not the program";
+    return std::nullopt;
+  }
+  std::optional<std::string> strace = findCommand("strace");
+  if (!strace) {
+    reason = "strace is not installed";
+  }
+  return strace;
+}
+
 struct FaultCase {
   const char* name;
   // strace's -e inject=... expressions.
   std::vector<std::string> injections;
-  bool nonBlockingOutput;
+  Output output;
   const char* status;
   bool lineArrives;
+  std::vector<std::string> (*makeArguments)() = lineOfSomeKibibytes;
   // A fault that only the program without a C library can be given from
   // outside; why, for the other.
   const char* onlyFreestandingBecause = nullptr;
@@ -32,76 +126,162 @@ class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(InjectedFault, EndsAsTheFaultRequires) {
   const FaultCase& fault = GetParam();
-  if (underEmulation()) {
-    GTEST_SKIP() << "under emulation strace would trace the emulator, not the program";
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
   }
   if (fault.onlyFreestandingBecause != nullptr && !freestandingUnderTest()) {
     GTEST_SKIP() << fault.onlyFreestandingBecause;
   }
-  const std::optional<std::string> strace = findCommand("strace");
-  if (!strace) {
-    GTEST_SKIP() << "strace is not installed";
-  }
-  std::vector<std::string> launcher{*strace, "-f", "-qq", "-o", "/dev/null"};
-  if (programUnderTest().addressSanitized) {
-    // LeakSanitizer cannot work under a tracer, and says so on standard error.
-    launcher.insert(launcher.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
-  }
+  std::vector<std::string> traceOptions{"-o", "/dev/null"};
   for (const std::string& injection : fault.injections) {
-    launcher.insert(launcher.end(), {"-e", "inject=" + injection});
+    traceOptions.insert(traceOptions.end(), {"-e", "inject=" + injection});
   }
-  launcher.emplace_back("--");
-  Channel pipe = makePipe();
-  if (fault.nonBlockingOutput) {
-    setNonBlocking(pipe.writer.get());
-  }
-  // Longer than a line kept inside its object, so that it takes memory.
-  const Launch launch{.arguments = {"argecho", "under", "a", "fault", std::string(4096, 'f')},
-                      .launcher = launcher,
-                      .standardOutput = pipe.writer.get()};
-  ArgechoChild child(launch);
-  pipe.writer.reset();
-  const std::string arrived = readArrived(pipe.reader.get());
-  EXPECT_EQ(child.wait().status, fault.status);
-  EXPECT_EQ(arrived, fault.lineArrives ? referenceLine(argumentsAsReceived(launch)) : "");
+  const TracedRun run(*strace, traceOptions, fault.output, fault.makeArguments());
+  EXPECT_EQ(run.status(), fault.status);
+  EXPECT_TRUE(run.arrived() == (fault.lineArrives ? run.wholeLine() : ""))
+      << run.arrived().size() << " bytes arrived of " << run.wholeLine().size();
 }
+
+// Linux before 4.11 has no statx, and a kernel without transparent huge
+// pages or before 5.14 knows neither madvise request the program makes.
+const std::vector<std::string> kOldKernel{"statx:error=ENOSYS", "madvise:error=EINVAL"};
 
 INSTANTIATE_TEST_SUITE_P(
     Strace, InjectedFault,
     ::testing::Values(
-        FaultCase{"WriteTakesNothing", {"write:retval=0"}, false, "exit 1", false},
+        FaultCase{"WriteTakesNothing", {"write:retval=0"}, Output::pipe, "exit 1", false},
         FaultCase{"EpipeWithoutTheKernelsSignal",
                   {"write:error=EPIPE"},
-                  false,
+                  Output::pipe,
                   "killed by SIGPIPE",
                   false},
         FaultCase{"SigpipeCannotBeRaised",
                   {"write:error=EPIPE", "tgkill:error=EPERM"},
-                  false,
+                  Output::pipe,
                   "exit 2",
                   false},
+        FaultCase{"InterruptedWriteIsRepeated",
+                  {"write:error=EINTR:when=1"},
+                  Output::pipe,
+                  "exit 0",
+                  true},
         FaultCase{
-            "InterruptedWriteIsRepeated", {"write:error=EINTR:when=1"}, false, "exit 0", true},
-        FaultCase{"WouldBlockWhereItMayNotWait", {"write:error=EAGAIN"}, false, "exit 1", false},
-        FaultCase{"WouldBlockThenWritable", {"write:error=EAGAIN:when=1"}, true, "exit 0", true},
-        FaultCase{
-            "WaitFails", {"write:error=EAGAIN", "poll,ppoll:error=ENOMEM"}, true, "exit 1", false},
+            "WouldBlockWhereItMayNotWait", {"write:error=EAGAIN"}, Output::pipe, "exit 1", false},
+        FaultCase{"WouldBlockThenWritable",
+                  {"write:error=EAGAIN:when=1"},
+                  Output::nonBlockingPipe,
+                  "exit 0",
+                  true},
+        FaultCase{"WaitFails",
+                  {"write:error=EAGAIN", "poll,ppoll:error=ENOMEM"},
+                  Output::nonBlockingPipe,
+                  "exit 1",
+                  false},
         FaultCase{"WaitInterrupted",
                   {"write:error=EAGAIN:when=1", "poll,ppoll:error=EINTR:when=1"},
-                  true,
+                  Output::nonBlockingPipe,
                   "exit 0",
                   true},
         FaultCase{"UnreadableStatusFlagsCountAsBlocking",
                   {"fcntl:error=EBADF", "write:error=EAGAIN"},
-                  false,
+                  Output::pipe,
                   "exit 1",
                   false},
         FaultCase{"NoMemoryForTheLine",
                   {"mmap:error=ENOMEM"},
-                  false,
+                  Output::pipe,
                   "exit 1",
                   false,
-                  "the C library's allocator falls back to the program break"}),
+                  lineOfSomeKibibytes,
+                  "the C library's allocator falls back to the program break"},
+        FaultCase{"OldKernelSlowReader", kOldKernel, Output::slowNonBlockingPipe, "exit 0", true,
+                  argumentsOfOverOneMebibyte},
+        FaultCase{"OldKernelFullDevice", kOldKernel, Output::fullDevice, "exit 1", false,
+                  argumentsOfOverOneMebibyte},
+        FaultCase{"OldKernelNoReader", kOldKernel, Output::noReader, "killed by SIGPIPE", false,
+                  argumentsOfOverOneMebibyte},
+        FaultCase{"StatxRefusedByPolicy", {"statx:error=EPERM"}, Output::slowNonBlockingPipe,
+                  "exit 0", true, argumentsOfOverOneMebibyte},
+        FaultCase{"MadviseRefusedByPolicy", {"madvise:error=EPERM"}, Output::pipe, "exit 0", true,
+                  argumentsOfOverOneMebibyte},
+        FaultCase{"ExitGroupRefused", {"exit_group:error=EPERM"}, Output::pipe, "exit 0", true}),
+    CaseName());
+
+// --- Every call refused -----------------------------------------------------
+
+// A container's policy may refuse any system call. Whichever call the
+// program makes is refused, every time it is made, the run must still end in
+// one of the documented ways, with nothing on standard error: the whole line
+// and status 0, status 1, SIGPIPE, or status 2. The calls are those that a
+// run without faults makes, as strace lists them.
+struct RefusalScenario {
+  const char* name;
+  Output output;
+  BrokenPipeSignal brokenPipe;
+};
+
+class EveryCallRefused : public ::testing::TestWithParam<RefusalScenario> {};
+
+// The names of the calls in a trace, each once, but for the exec that
+// started the program; each line is a process number, a name and its
+// parenthesis.
+std::vector<std::string> callsMade(const std::string& traceFile) {
+  std::vector<std::string> calls;
+  std::istringstream trace(readArrived(openPath(traceFile.c_str(), O_RDONLY).get()));
+  for (std::string line; std::getline(trace, line);) {
+    line.erase(0, line.find_first_not_of("0123456789 "));
+    const std::string name = line.substr(0, line.find('('));
+    if (!name.empty() && name.size() != line.size() &&
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos &&
+        name != "execve" && std::find(calls.begin(), calls.end(), name) == calls.end()) {
+      calls.push_back(name);
+    }
+  }
+  return calls;
+}
+
+bool documentedEnding(const std::string& status) {
+  return status == "exit 0" || status == "exit 1" || status == "killed by SIGPIPE" ||
+         status == "exit 2";
+}
+
+TEST_P(EveryCallRefused, EndsInADocumentedWay) {
+  if (!freestandingUnderTest()) {
+    GTEST_SKIP() << "the C library's start-up makes calls whose refusal it does not survive";
+  }
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
+  }
+  const RefusalScenario& scenario = GetParam();
+  const std::string traceFile = ::testing::TempDir() + "argecho-calls-" + scenario.name;
+  {
+    const TracedRun run(*strace, {"-o", traceFile}, scenario.output, argumentsOfOverOneMebibyte(),
+                        scenario.brokenPipe);
+  }
+  const std::vector<std::string> calls = callsMade(traceFile);
+  ::unlink(traceFile.c_str());
+  ASSERT_GE(calls.size(), 3U) << "the trace listed too few calls to be the program's";
+  for (const std::string& call : calls) {
+    SCOPED_TRACE(call + " refused");
+    const TracedRun run(*strace, {"-o", "/dev/null", "-e", "inject=" + call + ":error=EPERM"},
+                        scenario.output, argumentsOfOverOneMebibyte(), scenario.brokenPipe);
+    EXPECT_TRUE(documentedEnding(run.status())) << run.status();
+    if (run.status() == "exit 0") {
+      EXPECT_TRUE(run.arrived() == run.wholeLine()) << "status 0 without the whole line";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, EveryCallRefused,
+    ::testing::Values(RefusalScenario{"SlowNonBlockingReader", Output::slowNonBlockingPipe,
+                                      BrokenPipeSignal::defaultAction},
+                      RefusalScenario{"NoReaderWithSigpipeIgnored", Output::noReader,
+                                      BrokenPipeSignal::ignored}),
     CaseName());
 
 // --- memcheck -----------------------------------------------------------

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"StatusFlagsOfAClosedDescriptor",
                   [] { return kernel::fcntl(-1, kernel::kGetStatusFlags).error; }, EBADF},
         ErrorCase{"FileTypeOfAClosedDescriptor", [] { return kernel::fileType(-1).error; }, EBADF},
+        ErrorCase{"FstatOfAClosedDescriptor", [] { return kernel::fileTypeByFstat(-1).error; },
+                  EBADF},
         ErrorCase{"MapMoreThanTheAddressSpace",
                   [] {
                     return kernel::mapMemory(std::size_t{1} << 62, kernel::kProtectReadWrite,
@@ -114,11 +116,14 @@ struct TypeCase {
 
 class KernelFileType : public ::testing::TestWithParam<TypeCase> {};
 
+// statx and fstat, its stand-in on older kernels, tell the same.
 TEST_P(KernelFileType, IsTheModesTypeBits) {
   const UniqueFd descriptor = GetParam().open();
-  const platform::Outcome<unsigned> type = kernel::fileType(descriptor.get());
-  EXPECT_EQ(type.error, 0);
-  EXPECT_EQ(type.value, GetParam().type);
+  for (const auto& ask : {kernel::fileType, kernel::fileTypeByFstat}) {
+    const platform::Outcome<unsigned> type = ask(descriptor.get());
+    EXPECT_EQ(type.error, 0);
+    EXPECT_EQ(type.value, GetParam().type);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "kernel.hpp"
 
+#include "kernel_stat.hpp"
 #include "system_call.hpp"
 
 namespace argecho::kernel {
@@ -77,6 +78,12 @@ Outcome<unsigned> fileType(int descriptor) noexcept {
   return outcomeOf(answer, status.mode & kFileTypeMask);
 }
 
+Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept {
+  KernelStat status{};
+  const long answer = systemCall(Call::fstat, descriptor, argument(&status));
+  return outcomeOf(answer, status.mode & kFileTypeMask);
+}
+
 Outcome<short> pollOne(int descriptor, short events) noexcept {
   KernelPollRequest request{.descriptor = descriptor, .events = events, .returnedEvents = 0};
   const long answer = systemCall(Call::ppoll, argument(&request), 1);
@@ -118,9 +125,8 @@ int raiseSignal(int signal) noexcept {
 
 void yield() noexcept { systemCall(Call::schedYield); }
 
-void exitGroup(int status) noexcept {
-  systemCall(Call::exitGroup, status);
-  __builtin_unreachable();
-}
+int exitGroup(int status) noexcept { return errorOf(systemCall(Call::exitGroup, status)); }
+
+int exitThread(int status) noexcept { return errorOf(systemCall(Call::exit, status)); }
 
 }  // namespace argecho::kernel

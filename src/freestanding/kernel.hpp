@@ -32,6 +32,8 @@ inline constexpr int kAdvisePopulateWrite = 23;
 [[nodiscard]] Outcome<unsigned> fcntl(int descriptor, int command) noexcept;
 // The file type bits of the descriptor's mode (statx with STATX_TYPE).
 [[nodiscard]] Outcome<unsigned> fileType(int descriptor) noexcept;
+// The same bits by fstat, which every kernel has.
+[[nodiscard]] Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept;
 // ppoll on one descriptor for `events`, with no timeout and the signal mask
 // left alone; the events that woke it.
 [[nodiscard]] Outcome<short> pollOne(int descriptor, short events) noexcept;
@@ -43,6 +45,8 @@ int setDefaultAction(int signal) noexcept;
 // Raises `signal` at the calling thread, as tgkill(getpid(), gettid()).
 int raiseSignal(int signal) noexcept;
 void yield() noexcept;
-[[noreturn]] void exitGroup(int status) noexcept;
+// Each returns only when refused, with the error.
+int exitGroup(int status) noexcept;
+int exitThread(int status) noexcept;
 
 }  // namespace argecho::kernel

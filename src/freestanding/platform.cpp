@@ -2,6 +2,7 @@
 // library: nothing runs before main but the entry's few instructions.
 #include "platform.hpp"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "kernel.hpp"
@@ -20,12 +21,18 @@ constexpr std::size_t kPopulateFrom = std::size_t{64} * 1024;
 // more than twice the line.
 constexpr std::size_t kHugePagesFrom = std::size_t{1} << 20;
 
+// Sizes are rounded up to whole huge pages, with one more for alignment,
+// before they are asked for; a size too close to the largest to be rounded
+// so could never be mapped anyway.
+constexpr std::size_t kLargestRequest = ~std::size_t{0} - 2 * kHugePage + 1;
+
 std::size_t roundUp(std::size_t size, std::size_t unit) noexcept {
   return (size + unit - 1) / unit * unit;
 }
 
 Outcome<Memory> mapped(Outcome<void*> mapping, std::size_t extent) noexcept {
-  return {.value = {.bytes = static_cast<char*>(mapping.value), .extent = extent},
+  return {.value = {.bytes = static_cast<char*>(mapping.value),
+                    .extent = mapping.error == 0 ? extent : 0},
           .error = mapping.error};
 }
 
@@ -55,6 +62,17 @@ Outcome<Memory> mapOnHugePages(std::size_t size) noexcept {
   return {.value = {.bytes = aligned, .extent = extent}, .error = 0};
 }
 
+// statx is younger than the other calls (Linux 4.11), and a container's
+// policy may be older still and refuse it; fstat, which every kernel has,
+// then tells the same. A closed descriptor is closed to both.
+Outcome<unsigned> fileTypeOf(int descriptor) noexcept {
+  const Outcome<unsigned> type = kernel::fileType(descriptor);
+  if (type.error == 0 || type.error == EBADF) {
+    return type;
+  }
+  return kernel::fileTypeByFstat(descriptor);
+}
+
 }  // namespace
 
 Outcome<std::size_t> writeBytes(int descriptor, const char* bytes, std::size_t count) noexcept {
@@ -67,7 +85,7 @@ Outcome<bool> isNonBlocking(int descriptor) noexcept {
 }
 
 Outcome<FileKind> kindOf(int descriptor) noexcept {
-  const Outcome<unsigned> type = kernel::fileType(descriptor);
+  const Outcome<unsigned> type = fileTypeOf(descriptor);
   switch (type.value) {
     case kernel::kFifo:
       return {.value = FileKind::fifo, .error = type.error};
@@ -88,6 +106,9 @@ int awaitWritable(int descriptor) noexcept {
 // Where the padding for huge pages does not fit under the process's limits,
 // the block is mapped at its own size instead.
 Outcome<Memory> obtainMemory(std::size_t size) noexcept {
+  if (size > kLargestRequest) {
+    return {.value = {.bytes = nullptr, .extent = 0}, .error = ENOMEM};
+  }
   if (size >= kHugePagesFrom) {
     if (const Outcome<Memory> huge = mapOnHugePages(size); huge.error == 0) {
       return huge;
@@ -112,6 +133,12 @@ int raiseSignal(int signal) noexcept { return kernel::raiseSignal(signal); }
 
 void yieldProcessor() noexcept { kernel::yield(); }
 
-void exitProcess(int status) noexcept { kernel::exitGroup(status); }
+// A policy may refuse exit_group; in a process of one thread, exit ends the
+// process as well. Refused both, the process cannot go on: it traps.
+void exitProcess(int status) noexcept {
+  (void)kernel::exitGroup(status);
+  (void)kernel::exitThread(status);
+  __builtin_trap();
+}
 
 }  // namespace argecho::platform

@@ -1,28 +1,49 @@
-// What a process with no C library needs around main: the stack guard's
-// value, the end of the process, and the stack-smashing handler.
+// What a process with no C library needs around main: the stack protector's
+// reference value, the call of main, the end of the process, and what the
+// compiler's checks call when they fail.
 //
-// Hardening: the compiler's stack protector stays on. There is no thread-
-// local storage, so the canary cannot sit where the C library keeps it: the
-// code is built to read it from offset 0 of the thread pointer (fs on
-// x86-64, tpidr_el0 on aarch64), and each architecture's entry points that
-// register at one word in its own frame, which never returns (entry.cpp).
-// That is as sound as the C library's canary for a single-threaded process:
-// the value comes from the kernel's AT_RANDOM bytes before any protected
-// function runs, it lives on the randomised stack, above every frame that
-// could overrun towards it, and its lowest byte is a NUL so that a string
-// overrun cannot copy past it. The function that computes it is built
-// without the protector.
+// Hardening: the compiler's stack protector stays on. Each protected frame
+// holds a copy of the reference value below its return address, and the
+// function checks the copy against the reference before it returns. The
+// reference is `__stack_chk_guard`, a hidden word in .bss: off the stack,
+// so that no overrun of a stack buffer, however long, can rewrite copy and
+// reference alike, as it could if the reference lay in an outer frame.
+// x86-64 code reads the word directly (-mstack-protector-guard=global, one
+// PC-relative load); aarch64 code reads it through tpidr_el0, which the
+// entry points at it, since the global guard would cost a relocated GOT
+// entry there. Either way the image needs no run-time relocation and the
+// entry makes no system call. The value comes from the kernel's AT_RANDOM
+// bytes before any protected function runs, and its lowest byte is a NUL,
+// so that a string overrun cannot copy it. This file, like the entry and the
+// memory functions, is built without link-time optimisation: as with the C
+// library's start files, what only the entry's assembly refers to must stay
+// an ordinary symbol.
 #include <cstdint>
 
-#include "kernel.hpp"
+#include "platform.hpp"
 
 extern "C" {
+
+__attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLINT
 
 // A smashed stack ends the process at once, by a fault that no disposition
 // can catch or ignore, and nothing more of it runs.
 [[noreturn]] void __stack_chk_fail() { __builtin_trap(); }  // NOLINT
 
 }  // extern "C"
+
+// The program's main, which C++ does not let the runtime call by its name.
+extern "C" int programMain(int argc, char* argv[]) asm("main");
+
+// A failed library assertion, in builds with _GLIBCXX_ASSERTIONS, ends the
+// process the same way: there is nowhere to report it.
+namespace std {
+[[noreturn]] void __glibcxx_assert_fail(const char* /*file*/, int /*line*/,
+                                        const char* /*function*/,
+                                        const char* /*condition*/) noexcept {
+  __builtin_trap();
+}
+}  // namespace std
 
 namespace argecho::runtime {
 namespace {
@@ -41,16 +62,8 @@ const std::uintptr_t* auxiliaryVector(const std::uintptr_t* initialStack) noexce
   return entry + 1;
 }
 
-}  // namespace
-}  // namespace argecho::runtime
-
-extern "C" {
-
-// Called by the entry before main: the canary, from the kernel's random bytes.
-__attribute__((no_stack_protector)) std::uintptr_t argechoStackGuard(
-    const std::uintptr_t* initialStack) {
-  using argecho::runtime::kAtRandom;
-  const std::uintptr_t* pair = argecho::runtime::auxiliaryVector(initialStack);
+std::uintptr_t canaryFrom(const std::uintptr_t* initialStack) noexcept {
+  const std::uintptr_t* pair = auxiliaryVector(initialStack);
   while (pair[0] != 0 && pair[0] != kAtRandom) {
     pair += 2;
   }
@@ -61,7 +74,15 @@ __attribute__((no_stack_protector)) std::uintptr_t argechoStackGuard(
   return random & ~std::uintptr_t{0xff};
 }
 
-// Called by the entry with main's result.
-[[noreturn]] void argechoEndProcess(int status) { argecho::kernel::exitGroup(status); }
+}  // namespace
+}  // namespace argecho::runtime
 
-}  // extern "C"
+// Called by the entry with the kernel's initial stack. It sets the reference
+// value, so it must not be protected itself.
+extern "C" [[noreturn]] __attribute__((no_stack_protector)) void argechoStart(
+    const std::uintptr_t* initialStack) {
+  __stack_chk_guard = argecho::runtime::canaryFrom(initialStack);
+  const int count = static_cast<int>(initialStack[0]);
+  char** const arguments = reinterpret_cast<char**>(const_cast<std::uintptr_t*>(initialStack + 1));
+  argecho::platform::exitProcess(programMain(count, arguments));
+}

@@ -3,8 +3,8 @@
 // aligned; nothing is set up beyond that.
 //
 // Code built with -mstack-protector-guard=sysreg reads the canary from the
-// word that tpidr_el0 points to (the global guard would need a relocated
-// GOT entry). That word lives in this frame, which never returns.
+// word that tpidr_el0 points to: here, __stack_chk_guard in .bss
+// (start.cpp), reached PC-relative, with no relocation and no system call.
 asm(R"(
   .text
   .globl _start
@@ -12,16 +12,11 @@ asm(R"(
 _start:
   mov x29, #0                   // the outermost frame
   mov x30, #0
-  mov x19, sp                   // the kernel's initial stack, kept across calls
-  sub sp, sp, #16               // the canary's word
-  mov x0, x19
-  bl argechoStackGuard
-  str x0, [sp]
-  mov x1, sp
+  adrp x1, __stack_chk_guard
+  add x1, x1, :lo12:__stack_chk_guard
   msr tpidr_el0, x1
-  ldr x0, [x19]                 // argc
-  add x1, x19, #8               // argv
-  bl main
-  bl argechoEndProcess
+  mov x0, sp                    // the kernel's initial stack
+  bl argechoStart
+  brk #0
   .size _start, . - _start
 )");

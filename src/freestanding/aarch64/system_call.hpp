@@ -8,6 +8,8 @@ enum class Call : long {
   fcntl = 25,
   write = 64,
   ppoll = 73,
+  fstat = 80,
+  exit = 93,
   exitGroup = 94,
   schedYield = 124,
   tgkill = 131,

@@ -6,6 +6,7 @@ namespace argecho::kernel {
 
 enum class Call : long {
   write = 1,
+  fstat = 5,
   mmap = 9,
   munmap = 11,
   rtSigaction = 13,
@@ -13,6 +14,7 @@ enum class Call : long {
   schedYield = 24,
   madvise = 28,
   getpid = 39,
+  exit = 60,
   fcntl = 72,
   gettid = 186,
   exitGroup = 231,
