@@ -36,7 +36,7 @@ inline std::vector<std::string> repeatedArguments(std::size_t count, const std::
 inline std::vector<BenchCase> benchCases() {
   constexpr double kKibibyte = 1024;
   return {
-      {"3 short arguments", {"argecho", "alpha", "beta", "gamma"}, 0.60, 1.10, 0, 16 * kKibibyte},
+      {"3 short arguments", {"argecho", "alpha", "beta", "gamma"}, 0.60, 1.06, 0, 16 * kKibibyte},
       // The kernel's limit on one argument is 128 KiB with its NUL.
       {"15 arguments of 128 KiB", repeatedArguments(15, std::string(131'071, 'x')), 1.40,
        std::nullopt, 1.1, 32 * kKibibyte},

@@ -39,8 +39,8 @@ std::vector<std::string> lineOfSomeKibibytes() {
 // output of the given kind, and reports how it ended and what arrived.
 class TracedRun {
  public:
-  TracedRun(const std::string& strace, const std::vector<std::string>& traceOptions,
-            Output output, std::vector<std::string> arguments,
+  TracedRun(const std::string& strace, const std::vector<std::string>& traceOptions, Output output,
+            std::vector<std::string> arguments,
             BrokenPipeSignal brokenPipe = BrokenPipeSignal::defaultAction)
       : output_(makeOutput(output)) {
     std::vector<std::string> launcher{strace, "-f", "-qq"};
@@ -58,7 +58,7 @@ class TracedRun {
     output_.writer.reset();
     if (output_.reader.valid()) {
       arrived_ = output == Output::slowNonBlockingPipe ? readSlowly(output_.reader.get())
-                                                         : readArrived(output_.reader.get());
+                                                       : readArrived(output_.reader.get());
     }
     ending_ = child.wait();
   }
@@ -202,9 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
                   argumentsOfOverOneMebibyte},
         FaultCase{"OldKernelNoReader", kOldKernel, Output::noReader, "killed by SIGPIPE", false,
                   argumentsOfOverOneMebibyte},
-        FaultCase{"StatxRefusedByPolicy", {"statx:error=EPERM"}, Output::slowNonBlockingPipe,
-                  "exit 0", true, argumentsOfOverOneMebibyte},
-        FaultCase{"MadviseRefusedByPolicy", {"madvise:error=EPERM"}, Output::pipe, "exit 0", true,
+        FaultCase{"StatxRefusedByPolicy",
+                  {"statx:error=EPERM"},
+                  Output::slowNonBlockingPipe,
+                  "exit 0",
+                  true,
+                  argumentsOfOverOneMebibyte},
+        FaultCase{"MadviseRefusedByPolicy",
+                  {"madvise:error=EPERM"},
+                  Output::pipe,
+                  "exit 0",
+                  true,
                   argumentsOfOverOneMebibyte},
         FaultCase{"ExitGroupRefused", {"exit_group:error=EPERM"}, Output::pipe, "exit 0", true}),
     CaseName());

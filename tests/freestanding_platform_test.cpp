@@ -36,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"WrapsWhenRoundedToPages", kLargest - 4094},
                       SizeCase{"WrapsWhenRoundedToHugePages", kLargest - kHugePage + 2},
                       SizeCase{"WrapsWithTheAlignmentPage", kLargest - 2 * kHugePage + 2},
-                      SizeCase{"LargestThatRoundsButCannotBeMapped",
-                               kLargest - 2 * kHugePage + 1}),
+                      SizeCase{"LargestThatRoundsButCannotBeMapped", kLargest - 2 * kHugePage + 1}),
     argecho::testing::CaseName());
 
 TEST(Memory, IsWritableAndAsLargeAsAskedFor) {
