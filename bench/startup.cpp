@@ -1,17 +1,20 @@
 // Whole-run cost: starts each program many times with the same arguments and
 // standard output on /dev/null, in alternating batches so that drift in the
 // machine's speed falls on all programs alike, and prints each program's
-// median run as a ratio to the yardstick's and to the floor's.
+// median run as a ratio to the yardstick's and to the floor's, and its mean
+// count of page faults beyond the floor's.
 //
 //   argecho_startup_bench RUNS YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,11 @@ namespace argecho::bench {
 namespace {
 
 constexpr int kBatch = 10;
+
+struct Run {
+  double nanoseconds;
+  double pageFaults;
+};
 
 class Spawner {
  public:
@@ -32,8 +40,10 @@ class Spawner {
   Spawner& operator=(const Spawner&) = delete;
   ~Spawner() { posix_spawn_file_actions_destroy(&actions_); }
 
-  // One whole run, from spawn to reaped exit, in nanoseconds.
-  double timeOneRun(const char* program, char* const* argv) {
+  // One whole run, from spawn to reaped exit: its time in nanoseconds and
+  // the page faults the child took (posix_spawn's child shares the parent's
+  // memory until exec, so they are the program's own).
+  Run runOnce(const char* program, char* const* argv) {
     char* environment[] = {nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
@@ -42,13 +52,15 @@ class Spawner {
       std::exit(1);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::fprintf(stderr, "%s did not exit with status 0\n", program);
       std::exit(1);
     }
-    return std::chrono::duration<double, std::nano>(end - start).count();
+    return {.nanoseconds = std::chrono::duration<double, std::nano>(end - start).count(),
+            .pageFaults = static_cast<double>(usage.ru_minflt + usage.ru_majflt)};
   }
 
  private:
@@ -61,20 +73,35 @@ double median(std::vector<double> values) {
   return *middle;
 }
 
-std::vector<double> medianRuns(const std::vector<const char*>& programs, char* const* argv,
-                               int runs) {
+double mean(const std::vector<double>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+// Each program's median time and mean page faults: the count is nearly the
+// same in every run, and a mean shows the odd extra fault that a median
+// would hide or exaggerate.
+struct Medians {
+  std::vector<double> nanoseconds;
+  std::vector<double> pageFaults;
+};
+
+Medians medianRuns(const std::vector<const char*>& programs, char* const* argv, int runs) {
   Spawner spawner;
   std::vector<std::vector<double>> times(programs.size());
+  std::vector<std::vector<double>> faults(programs.size());
   for (int done = 0; done < runs; done += kBatch) {
     for (std::size_t index = 0; index != programs.size(); ++index) {
       for (int run = 0; run != kBatch; ++run) {
-        times[index].push_back(spawner.timeOneRun(programs[index], argv));
+        const Run one = spawner.runOnce(programs[index], argv);
+        times[index].push_back(one.nanoseconds);
+        faults[index].push_back(one.pageFaults);
       }
     }
   }
-  std::vector<double> medians;
-  for (std::vector<double>& programTimes : times) {
-    medians.push_back(median(std::move(programTimes)));
+  Medians medians;
+  for (std::size_t index = 0; index != programs.size(); ++index) {
+    medians.nanoseconds.push_back(median(std::move(times[index])));
+    medians.pageFaults.push_back(mean(faults[index]));
   }
   return medians;
 }
@@ -91,6 +118,21 @@ Row ratioRow(const char* measure, const BenchCase& benchCase, const std::vector<
           .met = target ? std::optional<bool>(ratio(kArgecho) <= *target) : std::nullopt};
 }
 
+Row pageFaultRow(const BenchCase& benchCase, const std::vector<double>& faults) {
+  const auto beyond = [&](Program program) {
+    char cell[32];
+    std::snprintf(cell, sizeof cell, "%+.1f", faults[program] - faults[kFloor]);
+    return std::string(cell);
+  };
+  return {.measure = "page faults − floor's",
+          .benchCase = benchCase.name,
+          .argecho = beyond(kArgecho),
+          .hostedStatic = beyond(kHostedStatic),
+          .hostedDynamic = beyond(kHostedDynamic),
+          .target = "",
+          .met = std::nullopt};
+}
+
 }  // namespace
 }  // namespace argecho::bench
 
@@ -105,16 +147,20 @@ int main(int argc, char* argv[]) {
   const std::vector<const char*> programs(argv + 2, argv + argc);
   allowLargeArgumentVectors();
   std::vector<Row> floorRows;
+  std::vector<Row> faultRows;
   for (const BenchCase& benchCase : benchCases()) {
     const std::vector<char*> pointers = argumentPointers(benchCase.arguments);
-    const std::vector<double> medians = medianRuns(programs, pointers.data(), runs);
-    printRow(ratioRow("whole run ÷ yardstick's", benchCase, medians, kYardstick,
+    const Medians medians = medianRuns(programs, pointers.data(), runs);
+    printRow(ratioRow("whole run ÷ yardstick's", benchCase, medians.nanoseconds, kYardstick,
                       benchCase.yardstickTarget));
-    floorRows.push_back(
-        ratioRow("whole run ÷ floor's", benchCase, medians, kFloor, benchCase.floorTarget));
+    floorRows.push_back(ratioRow("whole run ÷ floor's", benchCase, medians.nanoseconds, kFloor,
+                                 benchCase.floorTarget));
+    faultRows.push_back(pageFaultRow(benchCase, medians.pageFaults));
   }
-  for (const Row& row : floorRows) {
-    printRow(row);
+  for (const std::vector<Row>* rows : {&floorRows, &faultRows}) {
+    for (const Row& row : *rows) {
+      printRow(row);
+    }
   }
   return 0;
 }

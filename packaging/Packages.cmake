@@ -15,6 +15,16 @@ what argument vector a shell, a script or an exec wrapper hands a program.
 It takes no options, reads nothing, and reports a lost line by its exit
 status.]=])
 set(CPACK_STRIP_FILES ON)
+# Installed where the system's own programs are, never elsewhere.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+# Each package holds the program, its page, and its own extras (see
+# packaging/CMakeLists.txt): which component to add is chosen per generator.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_contents.cmake.in
+  ${PROJECT_BINARY_DIR}/packaging/package_contents.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/package_contents.cmake)
+# The same modes whatever the packager's umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/directory_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_modes.cmake)
 
 # Named for the architecture built for, which a cross build does not share
 # with the machine that packages it.
@@ -34,9 +44,15 @@ if(ARGECHO_RUNTIME STREQUAL "hosted" AND NOT ARGECHO_STATIC)
 endif()
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/argecho/LICENSE")
+if(NOT (ARGECHO_RUNTIME STREQUAL "hosted" AND NOT ARGECHO_STATIC))
+  # A static program needs nothing installed. rpm's own scan would ask for
+  # rtld(GNU_HASH), a dynamic loader that reads the hash section, only
+  # because the position-independent program has one; no loader ever runs.
+  set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
+endif()
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_PACKAGE_SUMMARY "Print the argument vector exactly as received")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # Reproducible: with SOURCE_DATE_EPOCH set, rpmbuild takes it for the build
@@ -48,7 +64,7 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${ARGECHO_MAINTAINER}
 %define clamp_mtime_to_source_date_epoch 1")
 # Directories that the system owns, not argecho.
 list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  /usr/share/man /usr/share/man/man1 /usr/share/lintian /usr/share/lintian/overrides)
+  /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/packaging/rpm-changelog)
 
 include(CPack)

@@ -14,14 +14,18 @@ const ProgramUnderTest& programUnderTest() {
   static const ProgramUnderTest chosen = [] {
     const char* const wanted = std::getenv("ARGECHO_UNDER_TEST");
     for (const BuiltProgram& program : kBuiltPrograms) {
-      if (wanted == nullptr || std::string_view(program.runtime) == wanted) {
-        return ProgramUnderTest{.runtime = program.runtime,
+      if (wanted == nullptr || std::string_view(program.name) == wanted) {
+        return ProgramUnderTest{.name = program.name,
+                                .runtime = program.runtime,
                                 .path = program.path,
                                 .addressSanitized = program.addressSanitized};
       }
     }
     throw std::invalid_argument(std::string("no argecho built for ARGECHO_UNDER_TEST=") + wanted);
   }();
+  if (::access(chosen.path.c_str(), X_OK) != 0) {
+    throw std::invalid_argument("the argecho under test, " + chosen.path + ", is not there to run");
+  }
   return chosen;
 }
 

@@ -1,5 +1,7 @@
-// Which built argecho the child-process tests run: the suite runs once for
-// each runtime, chosen by ARGECHO_UNDER_TEST (freestanding or hosted).
+// Which argecho the tests run, chosen by ARGECHO_UNDER_TEST: a built one,
+// "freestanding" or "hosted", once for each runtime, or "installed", the
+// program that ARGECHO_PROGRAM_UNDER_TEST named when the tests were
+// configured.
 #pragma once
 
 #include <optional>
@@ -10,6 +12,8 @@
 namespace argecho::testing {
 
 struct ProgramUnderTest {
+  std::string_view name;
+  // "freestanding" or "hosted".
   std::string_view runtime;
   std::string path;
   // Whether the program itself runs under AddressSanitizer.
