@@ -20,6 +20,12 @@ ElfFile::ElfFile(const std::string& path) : file_(openPath(path.c_str(), O_RDONL
   }
 }
 
+std::string ElfFile::contentsOf(const Elf64_Shdr& section) {
+  std::string contents(section.sh_type == SHT_NOBITS ? 0 : section.sh_size, '\0');
+  read(contents.data(), contents.size(), section.sh_offset);
+  return contents;
+}
+
 void ElfFile::read(void* target, std::size_t size, std::uint64_t offset) {
   ASSERT_EQ(::pread(file_.get(), target, size, static_cast<off_t>(offset)),
             static_cast<ssize_t>(size));

@@ -29,6 +29,9 @@ class ElfFile {
                        [type](const Elf64_Phdr& segment) { return segment.p_type == type; });
   }
 
+  // The bytes a section holds in the file.
+  [[nodiscard]] std::string contentsOf(const Elf64_Shdr& section);
+
   // The memory the kernel maps for the image: its loadable segments, each
   // rounded out to whole pages of `page` bytes.
   [[nodiscard]] std::uint64_t loadedBytes(std::uint64_t page) const {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,37 @@ TEST(ProgramFile, NoLoadableSegmentIsBothWritableAndExecutable) {
           << "the segment at " << segment.p_vaddr << " is writable and executable";
     }
   }
+}
+
+// The freedesktop package metadata note, which readelf -n and core-dump
+// tools read: owner "FDO", type 0xcafe1a7e, a JSON object naming the
+// program and its version, loaded with the image (in a PT_NOTE segment).
+TEST(ProgramFile, NamesItsPackageAndVersionInANote) {
+  ElfFile elf(programUnderTest().path);
+  const auto& sections = elf.sections();
+  const auto note = std::find_if(sections.begin(), sections.end(), [&](const Elf64_Shdr& section) {
+    return elf.nameOf(section) == ".note.package";
+  });
+  ASSERT_NE(note, sections.end()) << "no .note.package section";
+  EXPECT_EQ(note->sh_type, SHT_NOTE);
+  const std::string bytes = elf.contentsOf(*note);
+  Elf64_Nhdr header{};
+  ASSERT_GE(bytes.size(), sizeof header);
+  std::memcpy(&header, bytes.data(), sizeof header);
+  EXPECT_EQ(header.n_type, 0xcafe1a7eU);
+  EXPECT_EQ(bytes.substr(sizeof header, header.n_namesz), std::string("FDO", 4));
+  const std::size_t descriptionAt = sizeof header + (header.n_namesz + 3) / 4 * 4;
+  const std::string json = bytes.substr(descriptionAt, header.n_descsz);
+  EXPECT_EQ(json.back(), '\0');
+  EXPECT_NE(json.find("\"type\":\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"name\":\"argecho\""), std::string::npos) << json;
+  EXPECT_NE(json.find(std::string("\"version\":\"") + kProjectVersion + "\""), std::string::npos)
+      << json;
+  const auto& segments = elf.segments();
+  EXPECT_TRUE(std::any_of(segments.begin(), segments.end(), [&](const Elf64_Phdr& segment) {
+    return segment.p_type == PT_NOTE && segment.p_vaddr <= note->sh_addr &&
+           note->sh_addr + note->sh_size <= segment.p_vaddr + segment.p_memsz;
+  })) << "the note is not in a loaded note segment";
 }
 
 // aarch64 kernels may run with 64 KiB pages: every segment must be aligned
