@@ -26,15 +26,23 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/package_contents.c
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/directory_modes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_modes.cmake)
 
-# Named for the architecture built for, which a cross build does not share
-# with the machine that packages it.
-set(debianArchitectures x86_64=amd64 aarch64=arm64)
-foreach(pair IN LISTS debianArchitectures)
-  if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.*)$")
+# Named for the architecture built for, as the compiler reports it, which a
+# cross build does not share with the machine that packages it: each
+# target's name in Debian and in RPM.
+set(packageArchitectures
+  x86_64=amd64=x86_64 i686=i386=i686 aarch64=arm64=aarch64 armv7hf=armhf=armv7hl
+  riscv64=riscv64=riscv64 s390x=s390x=s390x ppc64le=ppc64el=ppc64le)
+unset(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+foreach(triple IN LISTS packageArchitectures)
+  if(triple MATCHES "^${ARGECHO_TARGET_ARCHITECTURE}=([^=]*)=(.*)$")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_1})
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_2})
   endif()
 endforeach()
-set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+if(NOT DEFINED CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  message(STATUS "No package architecture is known for ${ARGECHO_TARGET_ARCHITECTURE}: "
+                 "cpack names the packages for the machine that makes them")
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

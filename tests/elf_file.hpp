@@ -2,6 +2,7 @@
 #pragma once
 
 #include <elf.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,31 +13,38 @@
 
 namespace argecho::testing {
 
+// The ELF structures of this process's own class, 32 or 64 bits: the tests
+// run on the architecture of the programs they read.
+using ElfHeader = ElfW(Ehdr);
+using ProgramHeader = ElfW(Phdr);
+using SectionHeader = ElfW(Shdr);
+using NoteHeader = ElfW(Nhdr);
+
 class ElfFile {
  public:
   explicit ElfFile(const std::string& path);
 
-  [[nodiscard]] const Elf64_Ehdr& header() const { return header_; }
-  [[nodiscard]] const std::vector<Elf64_Phdr>& segments() const { return segments_; }
-  [[nodiscard]] const std::vector<Elf64_Shdr>& sections() const { return sections_; }
+  [[nodiscard]] const ElfHeader& header() const { return header_; }
+  [[nodiscard]] const std::vector<ProgramHeader>& segments() const { return segments_; }
+  [[nodiscard]] const std::vector<SectionHeader>& sections() const { return sections_; }
 
-  [[nodiscard]] std::string nameOf(const Elf64_Shdr& section) const {
+  [[nodiscard]] std::string nameOf(const SectionHeader& section) const {
     return section.sh_name < sectionNames_.size() ? sectionNames_.c_str() + section.sh_name : "";
   }
 
-  [[nodiscard]] bool hasSegment(Elf64_Word type) const {
+  [[nodiscard]] bool hasSegment(ElfW(Word) type) const {
     return std::any_of(segments_.begin(), segments_.end(),
-                       [type](const Elf64_Phdr& segment) { return segment.p_type == type; });
+                       [type](const ProgramHeader& segment) { return segment.p_type == type; });
   }
 
   // The bytes a section holds in the file.
-  [[nodiscard]] std::string contentsOf(const Elf64_Shdr& section);
+  [[nodiscard]] std::string contentsOf(const SectionHeader& section);
 
   // The memory the kernel maps for the image: its loadable segments, each
   // rounded out to whole pages of `page` bytes.
   [[nodiscard]] std::uint64_t loadedBytes(std::uint64_t page) const {
     std::uint64_t bytes = 0;
-    for (const Elf64_Phdr& segment : segments_) {
+    for (const ProgramHeader& segment : segments_) {
       if (segment.p_type == PT_LOAD) {
         bytes += (segment.p_vaddr % page + segment.p_memsz + page - 1) / page * page;
       }
@@ -48,9 +56,9 @@ class ElfFile {
   void read(void* target, std::size_t size, std::uint64_t offset);
 
   UniqueFd file_;
-  Elf64_Ehdr header_{};
-  std::vector<Elf64_Phdr> segments_;
-  std::vector<Elf64_Shdr> sections_;
+  ElfHeader header_{};
+  std::vector<ProgramHeader> segments_;
+  std::vector<SectionHeader> sections_;
   std::string sectionNames_;
 };
 

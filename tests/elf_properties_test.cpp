@@ -38,7 +38,7 @@ TEST_F(FreestandingFile, IsAStaticPositionIndependentExecutable) {
 
 TEST_F(FreestandingFile, NeedsNoRunTimeRelocationNoLibraryAndNoConstructor) {
   const ElfFile elf(programUnderTest().path);
-  for (const Elf64_Shdr& section : elf.sections()) {
+  for (const SectionHeader& section : elf.sections()) {
     const std::string name = elf.nameOf(section);
     EXPECT_NE(section.sh_type, SHT_RELA) << name;
     EXPECT_NE(section.sh_type, SHT_REL) << name;
@@ -53,9 +53,9 @@ TEST_F(FreestandingFile, NeedsNoRunTimeRelocationNoLibraryAndNoConstructor) {
 TEST_F(FreestandingFile, StackIsNotExecutable) {
   const ElfFile elf(programUnderTest().path);
   const auto& segments = elf.segments();
-  const auto stack = std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& segment) {
-    return segment.p_type == PT_GNU_STACK;
-  });
+  const auto stack =
+      std::find_if(segments.begin(), segments.end(),
+                   [](const ProgramHeader& segment) { return segment.p_type == PT_GNU_STACK; });
   ASSERT_NE(stack, segments.end()) << "no PT_GNU_STACK: the kernel would make the stack executable";
   EXPECT_EQ(stack->p_flags & PF_X, 0U);
 }
@@ -64,7 +64,7 @@ TEST_F(FreestandingFile, StackIsNotExecutable) {
 // code; the program's own image never needs it, whatever its runtime.
 TEST(ProgramFile, NoLoadableSegmentIsBothWritableAndExecutable) {
   const ElfFile elf(programUnderTest().path);
-  for (const Elf64_Phdr& segment : elf.segments()) {
+  for (const ProgramHeader& segment : elf.segments()) {
     if (segment.p_type == PT_LOAD) {
       EXPECT_NE(segment.p_flags & (PF_W | PF_X), PF_W | PF_X)
           << "the segment at " << segment.p_vaddr << " is writable and executable";
@@ -78,13 +78,13 @@ TEST(ProgramFile, NoLoadableSegmentIsBothWritableAndExecutable) {
 TEST(ProgramFile, NamesItsPackageAndVersionInANote) {
   ElfFile elf(programUnderTest().path);
   const auto& sections = elf.sections();
-  const auto note = std::find_if(sections.begin(), sections.end(), [&](const Elf64_Shdr& section) {
-    return elf.nameOf(section) == ".note.package";
-  });
+  const auto note = std::find_if(
+      sections.begin(), sections.end(),
+      [&](const SectionHeader& section) { return elf.nameOf(section) == ".note.package"; });
   ASSERT_NE(note, sections.end()) << "no .note.package section";
   EXPECT_EQ(note->sh_type, SHT_NOTE);
   const std::string bytes = elf.contentsOf(*note);
-  Elf64_Nhdr header{};
+  NoteHeader header{};
   ASSERT_GE(bytes.size(), sizeof header);
   std::memcpy(&header, bytes.data(), sizeof header);
   EXPECT_EQ(header.n_type, 0xcafe1a7eU);
@@ -97,18 +97,20 @@ TEST(ProgramFile, NamesItsPackageAndVersionInANote) {
   EXPECT_NE(json.find(std::string("\"version\":\"") + kProjectVersion + "\""), std::string::npos)
       << json;
   const auto& segments = elf.segments();
-  EXPECT_TRUE(std::any_of(segments.begin(), segments.end(), [&](const Elf64_Phdr& segment) {
+  EXPECT_TRUE(std::any_of(segments.begin(), segments.end(), [&](const ProgramHeader& segment) {
     return segment.p_type == PT_NOTE && segment.p_vaddr <= note->sh_addr &&
            note->sh_addr + note->sh_size <= segment.p_vaddr + segment.p_memsz;
   })) << "the note is not in a loaded note segment";
 }
 
-// aarch64 kernels may run with 64 KiB pages: every segment must be aligned
-// for the largest page its architecture allows, not shrunk for 4 KiB ones.
+// aarch64 and ppc64el kernels may run with 64 KiB pages: every segment must
+// be aligned for the largest page its architecture allows, not shrunk for
+// 4 KiB ones.
 TEST_F(FreestandingFile, LoadsOnTheArchitecturesLargestPages) {
   const ElfFile elf(programUnderTest().path);
-  const std::uint64_t largestPage = elf.header().e_machine == EM_AARCH64 ? 64 * 1024 : 4096;
-  for (const Elf64_Phdr& segment : elf.segments()) {
+  const auto machine = elf.header().e_machine;
+  const std::uint64_t largestPage = machine == EM_AARCH64 || machine == EM_PPC64 ? 64 * 1024 : 4096;
+  for (const ProgramHeader& segment : elf.segments()) {
     if (segment.p_type == PT_LOAD) {
       EXPECT_GE(segment.p_align, largestPage);
       EXPECT_EQ((segment.p_vaddr - segment.p_offset) % largestPage, 0U);

@@ -207,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Output::slowNonBlockingPipe,
                   "exit 0",
                   true,
-                  argumentsOfOverOneMebibyte},
+                  argumentsOfOverOneMebibyte,
+                  "on 32-bit targets the C library's fstat asks statx itself, and fails when it "
+                  "is refused for any reason but ENOSYS"},
         FaultCase{"MadviseRefusedByPolicy",
                   {"madvise:error=EPERM"},
                   Output::pipe,

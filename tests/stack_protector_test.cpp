@@ -18,9 +18,11 @@
 namespace argecho::testing {
 namespace {
 
-// What __builtin_trap raises on each architecture.
+// What __builtin_trap raises on each architecture: an undefined instruction
+// on x86-64 and s390x, a breakpoint elsewhere.
 std::string trapOf(const ElfFile& program) {
-  return program.header().e_machine == EM_AARCH64 ? "killed by SIGTRAP" : "killed by SIGILL";
+  const auto machine = program.header().e_machine;
+  return machine == EM_X86_64 || machine == EM_S390 ? "killed by SIGILL" : "killed by SIGTRAP";
 }
 
 struct ProbeCase {

@@ -1,6 +1,6 @@
 #include "kernel.hpp"
 
-#include "kernel_stat.hpp"
+#include "kernel_structures.hpp"
 #include "system_call.hpp"
 
 namespace argecho::kernel {
@@ -23,14 +23,6 @@ Outcome<Value> outcomeOf(long answer, Value value) noexcept {
 long argument(const void* pointer) noexcept { return reinterpret_cast<long>(pointer); }
 
 long argument(std::size_t size) noexcept { return static_cast<long>(size); }
-
-// The kernel's struct sigaction, which x86-64 and aarch64 share.
-struct KernelSignalAction {
-  std::uintptr_t handler;
-  unsigned long flags;
-  std::uintptr_t restorer;
-  std::uint64_t mask;
-};
 
 // Only the fields that statx with STATX_TYPE fills and argecho reads, padded
 // to the kernel's 256 bytes.
@@ -92,8 +84,13 @@ Outcome<short> pollOne(int descriptor, short events) noexcept {
 
 Outcome<void*> mapMemory(std::size_t size, int protection, int flags) noexcept {
   constexpr long kNoFile = -1;
-  const long answer =
-      systemCall(Call::mmap, 0, argument(size), protection, flags, kNoFile, /*offset=*/0);
+  long answer = 0;
+  if constexpr (kMapTakesArgumentBlock) {
+    const long block[6] = {0, argument(size), protection, flags, kNoFile, /*offset=*/0};
+    answer = systemCall(Call::mmap, argument(block));
+  } else {
+    answer = systemCall(Call::mmap, 0, argument(size), protection, flags, kNoFile, /*offset=*/0);
+  }
   return outcomeOf(answer, reinterpret_cast<void*>(answer));
 }
 
@@ -112,7 +109,7 @@ int unblockSignal(int signal) noexcept {
 }
 
 int setDefaultAction(int signal) noexcept {
-  const KernelSignalAction defaultAction{.handler = 0, .flags = 0, .restorer = 0, .mask = 0};
+  const KernelSignalAction defaultAction{};
   return errorOf(
       systemCall(Call::rtSigaction, signal, argument(&defaultAction), /*old=*/0, kSignalSetBytes));
 }

@@ -12,7 +12,8 @@ namespace argecho::kernel {
 
 using platform::Outcome;
 
-// The ABI's values, which x86-64 and aarch64 share.
+// The ABI's values, which every architecture with a runtime of argecho's own
+// shares.
 inline constexpr int kGetStatusFlags = 3;  // F_GETFL
 inline constexpr unsigned kNonBlocking = 04000;
 inline constexpr unsigned kFileTypeMask = 0170000;

@@ -9,12 +9,14 @@
 // so that no overrun of a stack buffer, however long, can rewrite copy and
 // reference alike, as it could if the reference lay in an outer frame.
 // x86-64 code reads the word directly (-mstack-protector-guard=global, one
-// PC-relative load); aarch64 code reads it through tpidr_el0, which the
-// entry points at it, since the global guard would cost a relocated GOT
-// entry there. Either way the image needs no run-time relocation and the
-// entry makes no system call. The value comes from the kernel's AT_RANDOM
-// bytes before any protected function runs, and its lowest byte is a NUL,
-// so that a string overrun cannot copy it. This file, like the entry and the
+// PC-relative load). Elsewhere the global guard would cost a relocated GOT
+// or TOC entry, so code reads it through the thread pointer, which the
+// entry points at it: tpidr_el0 on aarch64, tp on riscv64, r13 on ppc64el,
+// and on s390x, whose code reads 40 bytes past the thread pointer, 40
+// bytes short of it. Either way the image needs no run-time relocation and
+// the entry makes no system call. The value comes from the kernel's
+// AT_RANDOM bytes before any protected function runs, and its first byte in
+// memory is a NUL, so that a string overrun cannot copy it. This file, like the entry and the
 // memory functions, is built without link-time optimisation: as with the C
 // library's start files, what only the entry's assembly refers to must stay
 // an ordinary symbol.
@@ -67,11 +69,15 @@ std::uintptr_t canaryFrom(const std::uintptr_t* initialStack) noexcept {
   while (pair[0] != 0 && pair[0] != kAtRandom) {
     pair += 2;
   }
-  std::uintptr_t random = 0;
+  unsigned char bytes[sizeof(std::uintptr_t)] = {};
   if (pair[0] == kAtRandom) {
-    __builtin_memcpy(&random, reinterpret_cast<const void*>(pair[1]), sizeof random);
+    __builtin_memcpy(bytes, reinterpret_cast<const void*>(pair[1]), sizeof bytes);
   }
-  return random & ~std::uintptr_t{0xff};
+  // The byte at the lowest address is the NUL, on either byte order.
+  bytes[0] = 0;
+  std::uintptr_t canary = 0;
+  __builtin_memcpy(&canary, bytes, sizeof canary);
+  return canary;
 }
 
 }  // namespace

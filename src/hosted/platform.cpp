@@ -14,6 +14,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Every build asks for 64-bit file offsets (_FILE_OFFSET_BITS): on a 32-bit
+// target, fstat of a FIFO whose inode number needs more than 32 bits would
+// fail otherwise, and a non-blocking output would count as unwaitable.
+static_assert(sizeof(decltype(stat::st_ino)) == 8, "inode numbers must be 64 bits");
+static_assert(sizeof(off_t) == 8, "file offsets must be 64 bits");
+
 namespace argecho::platform {
 namespace {
 

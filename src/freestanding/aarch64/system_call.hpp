@@ -23,6 +23,9 @@ enum class Call : long {
   statx = 291,
 };
 
+// mmap takes its six arguments as they are.
+inline constexpr bool kMapTakesArgumentBlock = false;
+
 // The number goes in x8 and the arguments in x0 to x5; the kernel answers
 // in x0, with -errno for a failure.
 inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,

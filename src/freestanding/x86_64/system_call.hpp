@@ -23,6 +23,9 @@ enum class Call : long {
   statx = 332,
 };
 
+// mmap takes its six arguments as they are.
+inline constexpr bool kMapTakesArgumentBlock = false;
+
 // Arguments go in rdi, rsi, rdx, r10, r8 and r9; the kernel answers in rax,
 // with -errno for a failure, and overwrites rcx and r11.
 inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,

@@ -1,0 +1,47 @@
+// riscv64 Linux: the numbers of the calls argecho makes (the generic table,
+// as on aarch64), and the `ecall` instruction that makes them.
+#pragma once
+
+namespace argecho::kernel {
+
+enum class Call : long {
+  fcntl = 25,
+  write = 64,
+  ppoll = 73,
+  fstat = 80,
+  exit = 93,
+  exitGroup = 94,
+  schedYield = 124,
+  tgkill = 131,
+  rtSigaction = 134,
+  rtSigprocmask = 135,
+  getpid = 172,
+  gettid = 178,
+  munmap = 215,
+  mmap = 222,
+  madvise = 233,
+  statx = 291,
+};
+
+// mmap takes its six arguments as they are.
+inline constexpr bool kMapTakesArgumentBlock = false;
+
+// The number goes in a7 and the arguments in a0 to a5; the kernel answers
+// in a0, with -errno for a failure.
+inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,
+                       long fifth = 0, long sixth = 0) noexcept {
+  register long a7 asm("a7") = static_cast<long>(call);
+  register long a0 asm("a0") = first;
+  register long a1 asm("a1") = second;
+  register long a2 asm("a2") = third;
+  register long a3 asm("a3") = fourth;
+  register long a4 asm("a4") = fifth;
+  register long a5 asm("a5") = sixth;
+  asm volatile("ecall"
+               : "+r"(a0)
+               : "r"(a7), "r"(a1), "r"(a2), "r"(a3), "r"(a4), "r"(a5)
+               : "memory");
+  return a0;
+}
+
+}  // namespace argecho::kernel
