@@ -1,7 +1,11 @@
-// What the program without a C library must be as a file: a static
-// position-independent executable that the kernel loads at a random address
-// with nothing to relocate, no loader, no thread-local storage, no
-// constructors, a stack that is not executable, and small.
+// What the built programs must be as files. Each, on either runtime: a
+// stack that is not executable, no segment both writable and executable,
+// segments aligned for the architecture's largest pages, and its package
+// and version in a note. Where it is built so (always without the C
+// library; on it where the C library supports it), a static
+// position-independent executable that the kernel loads at a random
+// address with no loader. And the program without a C library also: no
+// thread-local storage, nothing to relocate, no constructors, and small.
 #include <elf.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,11 +33,17 @@ class FreestandingFile : public ::testing::Test {
   }
 };
 
-TEST_F(FreestandingFile, IsAStaticPositionIndependentExecutable) {
+TEST(ProgramFile, IsAStaticPositionIndependentExecutable) {
+  if (!programUnderTest().staticPie) {
+    GTEST_SKIP() << "this build links the program otherwise";
+  }
   const ElfFile elf(programUnderTest().path);
   EXPECT_EQ(elf.header().e_type, ET_DYN) << "not position-independent";
   EXPECT_FALSE(elf.hasSegment(PT_INTERP)) << "asks for a dynamic loader";
-  EXPECT_FALSE(elf.hasSegment(PT_TLS)) << "has thread-local storage";
+}
+
+TEST_F(FreestandingFile, HasNoThreadLocalStorage) {
+  EXPECT_FALSE(ElfFile(programUnderTest().path).hasSegment(PT_TLS));
 }
 
 TEST_F(FreestandingFile, NeedsNoRunTimeRelocationNoLibraryAndNoConstructor) {
@@ -50,7 +60,7 @@ TEST_F(FreestandingFile, NeedsNoRunTimeRelocationNoLibraryAndNoConstructor) {
   }
 }
 
-TEST_F(FreestandingFile, StackIsNotExecutable) {
+TEST(ProgramFile, StackIsNotExecutable) {
   const ElfFile elf(programUnderTest().path);
   const auto& segments = elf.segments();
   const auto stack =
@@ -106,7 +116,7 @@ TEST(ProgramFile, NamesItsPackageAndVersionInANote) {
 // aarch64 and ppc64el kernels may run with 64 KiB pages: every segment must
 // be aligned for the largest page its architecture allows, not shrunk for
 // 4 KiB ones.
-TEST_F(FreestandingFile, LoadsOnTheArchitecturesLargestPages) {
+TEST(ProgramFile, LoadsOnTheArchitecturesLargestPages) {
   const ElfFile elf(programUnderTest().path);
   const auto machine = elf.header().e_machine;
   const std::uint64_t largestPage = machine == EM_AARCH64 || machine == EM_PPC64 ? 64 * 1024 : 4096;

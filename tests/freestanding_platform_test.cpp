@@ -1,5 +1,7 @@
 // The platform of the program without a C library, run inside this process
 // on its own system-call wrappers: how it asks for the line's memory.
+#include <sys/auxv.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -7,6 +9,10 @@
 #include "case_name.hpp"
 #include "gtest/gtest.h"
 #include "platform.hpp"
+#include "process.hpp"
+
+// What the program's start-up code keeps, in this process that has its own.
+std::size_t argecho::runtime::pageSize() noexcept { return ::getauxval(AT_PAGESZ); }
 
 namespace argecho {
 namespace {

@@ -18,7 +18,8 @@ const ProgramUnderTest& programUnderTest() {
         return ProgramUnderTest{.name = program.name,
                                 .runtime = program.runtime,
                                 .path = program.path,
-                                .addressSanitized = program.addressSanitized};
+                                .addressSanitized = program.addressSanitized,
+                                .staticPie = program.staticPie};
       }
     }
     throw std::invalid_argument(std::string("no argecho built for ARGECHO_UNDER_TEST=") + wanted);

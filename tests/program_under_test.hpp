@@ -18,6 +18,8 @@ struct ProgramUnderTest {
   std::string path;
   // Whether the program itself runs under AddressSanitizer.
   bool addressSanitized;
+  // Whether it is a static position-independent executable.
+  bool staticPie;
 };
 
 const ProgramUnderTest& programUnderTest();

@@ -6,25 +6,17 @@
 #include <cstdint>
 
 #include "kernel.hpp"
+#include "process.hpp"
+#include "system_call.hpp"
 
 namespace argecho::platform {
 namespace {
 
-constexpr std::size_t kPage = 4096;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a block's pages are cheaper taken by the faults that filling
 // them makes than asked for up front.
 constexpr std::size_t kPopulateFrom = std::size_t{64} * 1024;
-// From here on the block is laid on transparent huge pages where the kernel
-// allows them: it hands over one huge page far more cheaply than it
-// populates 512 small ones, even in one request, and the block is never
-// more than twice the line.
-constexpr std::size_t kHugePagesFrom = std::size_t{1} << 20;
 
-// Sizes are rounded up to whole huge pages, with one more for alignment,
-// before they are asked for; a size too close to the largest to be rounded
-// so could never be mapped anyway.
-constexpr std::size_t kLargestRequest = ~std::size_t{0} - 2 * kHugePage + 1;
+constexpr std::size_t kLargestSize = ~std::size_t{0};
 
 std::size_t roundUp(std::size_t size, std::size_t unit) noexcept {
   return (size + unit - 1) / unit * unit;
@@ -38,22 +30,22 @@ Outcome<Memory> mapped(Outcome<void*> mapping, std::size_t extent) noexcept {
 
 // Maps more than needed, so that a huge-page boundary lies inside, keeps the
 // aligned whole huge pages and gives back the rest.
-Outcome<Memory> mapOnHugePages(std::size_t size) noexcept {
-  const std::size_t extent = roundUp(size, kHugePage);
-  const Outcome<void*> mapping = kernel::mapMemory(extent + kHugePage, kernel::kProtectReadWrite,
-                                                   kernel::kMapPrivateAnonymous);
+Outcome<Memory> mapOnHugePages(std::size_t size, std::size_t hugePage) noexcept {
+  const std::size_t extent = roundUp(size, hugePage);
+  const Outcome<void*> mapping =
+      kernel::mapMemory(extent + hugePage, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous);
   if (mapping.error != 0) {
     return mapped(mapping, 0);
   }
   char* const start = static_cast<char*>(mapping.value);
-  const std::size_t lead = roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage) -
+  const std::size_t lead = roundUp(reinterpret_cast<std::uintptr_t>(start), hugePage) -
                            reinterpret_cast<std::uintptr_t>(start);
   char* const aligned = start + lead;
   if (lead != 0) {
     (void)kernel::unmapMemory(start, lead);
   }
-  if (lead != kHugePage) {
-    (void)kernel::unmapMemory(aligned + extent, kHugePage - lead);
+  if (lead != hugePage) {
+    (void)kernel::unmapMemory(aligned + extent, hugePage - lead);
   }
   // Either request may be unknown to an older kernel or refused by its
   // settings; the pages then come one fault at a time, as anywhere.
@@ -106,16 +98,26 @@ int awaitWritable(int descriptor) noexcept {
 // Where the padding for huge pages does not fit under the process's limits,
 // the block is mapped at its own size instead.
 Outcome<Memory> obtainMemory(std::size_t size) noexcept {
-  if (size > kLargestRequest) {
+  const std::size_t page = runtime::pageSize();
+  const std::size_t hugePage = kernel::transparentHugePageSize(page);
+  // Sizes are rounded up to whole pages, or to whole huge pages with one
+  // more for alignment, before they are asked for; a size too close to the
+  // largest to be rounded so could never be mapped anyway.
+  const std::size_t unit = hugePage > page ? hugePage : page;
+  if (size > kLargestSize - 2 * unit + 1) {
     return {.value = {.bytes = nullptr, .extent = 0}, .error = ENOMEM};
   }
-  if (size >= kHugePagesFrom) {
-    if (const Outcome<Memory> huge = mapOnHugePages(size); huge.error == 0) {
+  // A line that fills at least half a huge page is laid on huge pages where
+  // the kernel allows them: it hands over one huge page far more cheaply
+  // than it populates hundreds of small ones, even in one request, and the
+  // block is never more than twice the line.
+  if (hugePage != 0 && size >= hugePage / 2) {
+    if (const Outcome<Memory> huge = mapOnHugePages(size, hugePage); huge.error == 0) {
       return huge;
     }
   }
   const int populate = size >= kPopulateFrom ? kernel::kMapPopulate : 0;
-  const std::size_t extent = roundUp(size, kPage);
+  const std::size_t extent = roundUp(size, page);
   return mapped(
       kernel::mapMemory(extent, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous | populate),
       extent);

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "platform.hpp"
+#include "process.hpp"
 
 extern "C" {
 
@@ -50,8 +51,13 @@ namespace std {
 namespace argecho::runtime {
 namespace {
 
-// The auxiliary vector's key for the address of 16 random bytes.
+// The auxiliary vector's keys: the page size, and the address of 16 random
+// bytes.
+constexpr std::uintptr_t kAtPageSize = 6;
 constexpr std::uintptr_t kAtRandom = 25;
+
+// Until the entry says otherwise, the smallest page of every architecture.
+std::size_t startPageSize = 4096;
 
 // The kernel's initial stack: the argument count, the argument pointers and
 // a null, the environment pointers and a null, then key-value pairs up to a
@@ -64,14 +70,19 @@ const std::uintptr_t* auxiliaryVector(const std::uintptr_t* initialStack) noexce
   return entry + 1;
 }
 
-std::uintptr_t canaryFrom(const std::uintptr_t* initialStack) noexcept {
+// The value the auxiliary vector gives for `key`, or 0.
+std::uintptr_t auxiliaryValue(const std::uintptr_t* initialStack, std::uintptr_t key) noexcept {
   const std::uintptr_t* pair = auxiliaryVector(initialStack);
-  while (pair[0] != 0 && pair[0] != kAtRandom) {
+  while (pair[0] != 0 && pair[0] != key) {
     pair += 2;
   }
+  return pair[1];
+}
+
+std::uintptr_t canaryFrom(std::uintptr_t randomBytes) noexcept {
   unsigned char bytes[sizeof(std::uintptr_t)] = {};
-  if (pair[0] == kAtRandom) {
-    __builtin_memcpy(bytes, reinterpret_cast<const void*>(pair[1]), sizeof bytes);
+  if (randomBytes != 0) {
+    __builtin_memcpy(bytes, reinterpret_cast<const void*>(randomBytes), sizeof bytes);
   }
   // The byte at the lowest address is the NUL, on either byte order.
   bytes[0] = 0;
@@ -81,13 +92,25 @@ std::uintptr_t canaryFrom(const std::uintptr_t* initialStack) noexcept {
 }
 
 }  // namespace
+
+std::size_t pageSize() noexcept { return startPageSize; }
+
+// Called by argechoStart, before anything else asks.
+__attribute__((no_stack_protector)) void keepStartValues(
+    const std::uintptr_t* initialStack) noexcept {
+  __stack_chk_guard = canaryFrom(auxiliaryValue(initialStack, kAtRandom));
+  if (const std::uintptr_t page = auxiliaryValue(initialStack, kAtPageSize); page != 0) {
+    startPageSize = page;
+  }
+}
+
 }  // namespace argecho::runtime
 
 // Called by the entry with the kernel's initial stack. It sets the reference
 // value, so it must not be protected itself.
 extern "C" [[noreturn]] __attribute__((no_stack_protector)) void argechoStart(
     const std::uintptr_t* initialStack) {
-  __stack_chk_guard = argecho::runtime::canaryFrom(initialStack);
+  argecho::runtime::keepStartValues(initialStack);
   const int count = static_cast<int>(initialStack[0]);
   char** const arguments = reinterpret_cast<char**>(const_cast<std::uintptr_t*>(initialStack + 1));
   argecho::platform::exitProcess(programMain(count, arguments));

@@ -27,15 +27,18 @@ namespace {
 // does not know the request leaves the pages to be faulted in as usual.
 void takeAllPagesAtOnce(char* storage, std::size_t size) noexcept {
   constexpr std::size_t kWorthItFrom = std::size_t{64} * 1024;
-  constexpr std::size_t kPage = 4096;
   if (size < kWorthItFrom) {
     return;
   }
-  const auto offsetInPage = [](const char* byte) {
-    return reinterpret_cast<std::uintptr_t>(byte) % kPage;
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto offsetInPage = [page](const char* byte) {
+    return reinterpret_cast<std::uintptr_t>(byte) % page;
   };
-  char* const firstPage = storage + (kPage - offsetInPage(storage)) % kPage;
+  char* const firstPage = storage + (page - offsetInPage(storage)) % page;
   char* const endOfPages = storage + size - offsetInPage(storage + size);
+  if (endOfPages <= firstPage) {
+    return;
+  }
   ::madvise(firstPage, static_cast<std::size_t>(endOfPages - firstPage), MADV_POPULATE_WRITE);
 }
 

@@ -2,6 +2,8 @@
 // instruction that makes them.
 #pragma once
 
+#include <cstddef>
+
 namespace argecho::kernel {
 
 enum class Call : long {
@@ -25,6 +27,12 @@ enum class Call : long {
 
 // mmap takes its six arguments as they are.
 inline constexpr bool kMapTakesArgumentBlock = false;
+
+// A transparent huge page is what one page-table page of PAGE-size pages
+// maps: 2 MiB for 4 KiB pages, 32 MiB for 16 KiB and 512 MiB for 64 KiB.
+constexpr std::size_t transparentHugePageSize(std::size_t page) noexcept {
+  return page * (page / 8);
+}
 
 // The number goes in x8 and the arguments in x0 to x5; the kernel answers
 // in x0, with -errno for a failure.

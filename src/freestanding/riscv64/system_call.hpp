@@ -2,6 +2,8 @@
 // as on aarch64), and the `ecall` instruction that makes them.
 #pragma once
 
+#include <cstddef>
+
 namespace argecho::kernel {
 
 enum class Call : long {
@@ -25,6 +27,12 @@ enum class Call : long {
 
 // mmap takes its six arguments as they are.
 inline constexpr bool kMapTakesArgumentBlock = false;
+
+// A transparent huge page is what one page-table page of PAGE-size pages
+// maps: 2 MiB for riscv64's 4 KiB pages.
+constexpr std::size_t transparentHugePageSize(std::size_t page) noexcept {
+  return page * (page / 8);
+}
 
 // The number goes in a7 and the arguments in a0 to a5; the kernel answers
 // in a0, with -errno for a failure.

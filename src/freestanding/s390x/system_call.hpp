@@ -2,6 +2,8 @@
 // instruction that makes them.
 #pragma once
 
+#include <cstddef>
+
 namespace argecho::kernel {
 
 enum class Call : long {
@@ -26,6 +28,11 @@ enum class Call : long {
 // s390x's mmap is the old one: its one argument is the address of a block
 // that holds the six.
 inline constexpr bool kMapTakesArgumentBlock = true;
+
+// A transparent huge page is one segment, 1 MiB, whatever the page size.
+constexpr std::size_t transparentHugePageSize(std::size_t /*page*/) noexcept {
+  return std::size_t{1} << 20;
+}
 
 // The number goes in r1 and the arguments in r2 to r7; the kernel answers
 // in r2, with -errno for a failure.
