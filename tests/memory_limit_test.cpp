@@ -3,6 +3,8 @@
 // same headroom beyond argecho's own, larger image, argecho writes its whole
 // line with status 0 or nothing with status 1. Never a crash, a partial
 // line or a byte on standard error, at any limit of the sweep.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@
 namespace argecho::testing {
 namespace {
 
-constexpr rlim_t kPage = 4096;
+// The kernel's page, the unit in which memory is mapped and limits bite.
+const rlim_t kPage = static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 
 rlim_t roundUpToPage(rlim_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 

@@ -91,10 +91,6 @@ std::uintptr_t canaryFrom(std::uintptr_t randomBytes) noexcept {
   return canary;
 }
 
-}  // namespace
-
-std::size_t pageSize() noexcept { return startPageSize; }
-
 // Called by argechoStart, before anything else asks.
 __attribute__((no_stack_protector)) void keepStartValues(
     const std::uintptr_t* initialStack) noexcept {
@@ -103,6 +99,10 @@ __attribute__((no_stack_protector)) void keepStartValues(
     startPageSize = page;
   }
 }
+
+}  // namespace
+
+std::size_t pageSize() noexcept { return startPageSize; }
 
 }  // namespace argecho::runtime
 
