@@ -1,29 +1,12 @@
-// aarch64 Linux: the numbers of the calls argecho makes, and the `svc #0`
-// instruction that makes them.
+// aarch64 Linux: the calls argecho makes, numbered by the generic table, and
+// the `svc #0` instruction that makes them.
 #pragma once
 
 #include <cstddef>
 
-namespace argecho::kernel {
+#include "generic/calls.hpp"
 
-enum class Call : long {
-  fcntl = 25,
-  write = 64,
-  ppoll = 73,
-  fstat = 80,
-  exit = 93,
-  exitGroup = 94,
-  schedYield = 124,
-  tgkill = 131,
-  rtSigaction = 134,
-  rtSigprocmask = 135,
-  getpid = 172,
-  gettid = 178,
-  munmap = 215,
-  mmap = 222,
-  madvise = 233,
-  statx = 291,
-};
+namespace argecho::kernel {
 
 // mmap takes its six arguments as they are.
 inline constexpr bool kMapTakesArgumentBlock = false;

@@ -5,17 +5,9 @@
 
 #include <cstdint>
 
-namespace argecho::kernel {
+#include "generic/stat.hpp"
 
-// struct stat, as fstat fills it: only the mode is read.
-struct KernelStat {
-  std::uint64_t device;
-  std::uint64_t inode;
-  std::uint32_t mode;
-  std::uint8_t rest[108];
-};
-static_assert(sizeof(KernelStat) == 128);
-static_assert(__builtin_offsetof(KernelStat, mode) == 16);
+namespace argecho::kernel {
 
 // struct sigaction, as rt_sigaction takes it.
 struct KernelSignalAction {
