@@ -1,19 +1,11 @@
-// aarch64 Linux: the kernel's structures that argecho passes, in the generic
-// layouts. Only the fields argecho reads or sets are named.
+// aarch64 Linux: which layouts its kernel structures have (the generic stat).
 #pragma once
 
-#include <cstdint>
-
-#include "generic/stat.hpp"
+#include "kernel_layouts.hpp"
 
 namespace argecho::kernel {
 
-// struct sigaction, as rt_sigaction takes it.
-struct KernelSignalAction {
-  std::uintptr_t handler;
-  unsigned long flags;
-  std::uintptr_t restorer;
-  std::uint64_t mask;
-};
+using KernelStat = GenericStat;
+using KernelSignalAction = SignalActionWithRestorer;
 
 }  // namespace argecho::kernel

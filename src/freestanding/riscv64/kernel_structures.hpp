@@ -1,19 +1,12 @@
-// riscv64 Linux: the kernel's structures that argecho passes, in the generic
-// layouts, whose struct sigaction has no restorer. Only the fields argecho
-// reads or sets are named.
+// riscv64 Linux: which layouts its kernel structures have (the generic ones, and
+// a struct sigaction with no restorer).
 #pragma once
 
-#include <cstdint>
-
-#include "generic/stat.hpp"
+#include "kernel_layouts.hpp"
 
 namespace argecho::kernel {
 
-// struct sigaction, as rt_sigaction takes it.
-struct KernelSignalAction {
-  std::uintptr_t handler;
-  unsigned long flags;
-  std::uint64_t mask;
-};
+using KernelStat = GenericStat;
+using KernelSignalAction = SignalActionWithoutRestorer;
 
 }  // namespace argecho::kernel

@@ -1,28 +1,11 @@
-// x86-64 Linux: the kernel's structures that argecho passes, where their layout
-// is this architecture's own. Only the fields argecho reads or sets are named.
+// x86-64 Linux: which layouts its kernel structures have.
 #pragma once
 
-#include <cstdint>
+#include "kernel_layouts.hpp"
 
 namespace argecho::kernel {
 
-// struct stat, as fstat fills it: only the mode is read.
-struct KernelStat {
-  std::uint64_t device;
-  std::uint64_t inode;
-  std::uint64_t links;
-  std::uint32_t mode;
-  std::uint8_t rest[116];
-};
-static_assert(sizeof(KernelStat) == 144);
-static_assert(__builtin_offsetof(KernelStat, mode) == 24);
-
-// struct sigaction, as rt_sigaction takes it.
-struct KernelSignalAction {
-  std::uintptr_t handler;
-  unsigned long flags;
-  std::uintptr_t restorer;
-  std::uint64_t mask;
-};
+using KernelStat = LinksFirstStat;
+using KernelSignalAction = SignalActionWithRestorer;
 
 }  // namespace argecho::kernel
