@@ -22,6 +22,9 @@ struct BenchCase {
   // byte of the line, and a fixed allowance for its own pages.
   double peakPerLineByte;
   double peakAllowanceBytes;
+  // Run with transparent huge pages turned off for the process, as a
+  // service manager or a container may turn them off (PR_SET_THP_DISABLE).
+  bool hugePagesOff = false;
 };
 
 // The programs in every comparison, in the order the drivers take them.

@@ -14,6 +14,7 @@
 //
 //   argecho_peak_memory_bench YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_cases.hpp"
@@ -48,7 +50,10 @@ void readIntoPageCache(const char* path) {
   }
 }
 
-[[noreturn]] void becomeTraced(const char* program, char* const* argv) {
+[[noreturn]] void becomeTraced(const char* program, char* const* argv, bool hugePagesOff) {
+  if (hugePagesOff) {
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+  }
   ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   const int devNull = open("/dev/null", O_WRONLY);
   dup2(devNull, STDOUT_FILENO);
@@ -60,10 +65,10 @@ void readIntoPageCache(const char* path) {
 
 constexpr int kSyscallStop = SIGTRAP | 0x80;
 
-long peakOf(const char* program, char* const* argv) {
+long peakOf(const char* program, char* const* argv, bool hugePagesOff) {
   const pid_t child = fork();
   if (child == 0) {
-    becomeTraced(program, argv);
+    becomeTraced(program, argv, hugePagesOff);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -91,6 +96,28 @@ long peakOf(const char* program, char* const* argv) {
     std::exit(1);
   }
   return peak;
+}
+
+// Lines of more than half a huge page, which are laid out for huge pages,
+// on a process that may not have them: only the line's own small pages may
+// be brought in.
+std::vector<BenchCase> hugePagesOffCases() {
+  constexpr double kKibibyte = 1024;
+  const std::string argument(131'071, 'z');
+  return {{.name = "1.1 MiB line, huge pages off",
+           .arguments = repeatedArguments(9, argument),
+           .yardstickTarget = std::nullopt,
+           .floorTarget = std::nullopt,
+           .peakPerLineByte = 1.05,
+           .peakAllowanceBytes = 32 * kKibibyte,
+           .hugePagesOff = true},
+          {.name = "1.5 MiB line, huge pages off",
+           .arguments = repeatedArguments(12, argument),
+           .yardstickTarget = std::nullopt,
+           .floorTarget = std::nullopt,
+           .peakPerLineByte = 1.05,
+           .peakAllowanceBytes = 32 * kKibibyte,
+           .hugePagesOff = true}};
 }
 
 Row yardstickRow(const BenchCase& benchCase, const std::vector<double>& peaks) {
@@ -133,12 +160,17 @@ int main(int argc, char* argv[]) {
   for (int program = 1; program != argc; ++program) {
     readIntoPageCache(argv[program]);
   }
+  std::vector<BenchCase> cases = benchCases();
+  for (BenchCase& benchCase : hugePagesOffCases()) {
+    cases.push_back(std::move(benchCase));
+  }
   std::vector<Row> floorRows;
-  for (const BenchCase& benchCase : benchCases()) {
+  for (const BenchCase& benchCase : cases) {
     const std::vector<char*> pointers = argumentPointers(benchCase.arguments);
     std::vector<double> peaks;
     for (int program = 1; program != argc; ++program) {
-      peaks.push_back(static_cast<double>(peakOf(argv[program], pointers.data())));
+      peaks.push_back(
+          static_cast<double>(peakOf(argv[program], pointers.data(), benchCase.hugePagesOff)));
     }
     printRow(yardstickRow(benchCase, peaks));
     floorRows.push_back(floorRow(benchCase, peaks));

@@ -29,14 +29,26 @@ struct Layout {
   // Whether each argument starts right after the previous one's NUL, as the
   // kernel lays them out at exec.
   bool backToBack;
+  // Whether the length fits in a size_t at all.
+  bool representable;
 };
 
-// The fixed bytes, one separator between neighbours, and the arguments.
+constexpr std::size_t kLargestLength = ~std::size_t{0};
+
+// The fixed bytes, one separator between neighbours, and the arguments. The
+// separators cannot overflow, since the argument pointers alone take more
+// bytes than there are separators; the arguments' lengths can, on a 32-bit
+// target, when one string is named many times over.
 Layout measure(ArgumentVector arguments) noexcept {
   Layout layout{.lineLength = kFixedBytes + (arguments.empty() ? 0 : arguments.size() - 1),
-                .backToBack = !arguments.empty()};
+                .backToBack = !arguments.empty(),
+                .representable = true};
   for (std::size_t index = 0; index != arguments.size(); ++index) {
     const std::size_t size = lengthOf(arguments[index]);
+    if (size > kLargestLength - layout.lineLength) {
+      layout.representable = false;
+      return layout;
+    }
     layout.lineLength += size;
     if (index + 1 != arguments.size()) {
       layout.backToBack = layout.backToBack && arguments[index] + size + 1 == arguments[index + 1];
@@ -69,6 +81,10 @@ char* copyEach(char* next, ArgumentVector arguments) noexcept {
 
 ArgumentLine::ArgumentLine(ArgumentVector arguments) noexcept {
   const Layout layout = measure(arguments);
+  // A line longer than memory can address needs more memory than there is.
+  if (!layout.representable) {
+    return;
+  }
   if (layout.lineLength <= kInsideBytes) {
     storage_ = {.bytes = inside_, .extent = kInsideBytes};
   } else {

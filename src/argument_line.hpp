@@ -47,7 +47,8 @@ class ArgumentLine {
 
 // Renders the arguments in one pass into one buffer sized up front. The same
 // arguments always give the same bytes; the only failure is running out of
-// memory, which gives an empty line.
+// memory, which gives an empty line. A line too long for a size_t to count,
+// which only a vector built in the process can ask for, fails the same way.
 [[nodiscard]] ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept;
 
 }  // namespace argecho

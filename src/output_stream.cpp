@@ -20,14 +20,25 @@ bool pollTracksRoom(int descriptor) noexcept {
   return kind.error == 0 && kind.value != platform::FileKind::other;
 }
 
-// Any wake, POLLERR and POLLHUP included, sends the caller back to write,
-// which reports the real state of the stream (EPIPE for a vanished reader).
-int waitUntilWritable(int descriptor) noexcept {
-  int error = 0;
+// Every wait is bounded, so that the write is tried again at least this
+// often. A stream socket whose peer shuts down reading is never reported
+// writable again, nor hung up, though a write would now fail with EPIPE: the
+// next try notices it within this bound. A second is well inside what a
+// caller waits before it calls a program hung, and costs a sleeping process
+// one wake a second beyond its reader's own pace.
+constexpr int kWaitBoundMilliseconds = 1000;
+
+// Sleeps until the stream reports room, trouble or the bound. After a wake
+// for room that the write still refused, it sleeps out the bound instead of
+// asking for room again: a stream that keeps claiming room it does not give
+// must not make the program spin.
+platform::Outcome<platform::Wake> waitForRoom(int descriptor, platform::Wake previous) noexcept {
+  const bool askForRoom = previous != platform::Wake::room;
+  platform::Outcome<platform::Wake> wake{};
   do {
-    error = platform::awaitWritable(descriptor);
-  } while (error == EINTR);
-  return error;
+    wake = platform::awaitWritable(descriptor, askForRoom, kWaitBoundMilliseconds);
+  } while (wake.error == EINTR);
+  return wake;
 }
 
 void yieldTimes(int count) noexcept {
@@ -46,11 +57,14 @@ OutputStream inspectOutputStream(int descriptor) noexcept {
 
 WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept {
   std::size_t written = 0;
+  // How the last wait since the stream last took bytes ended.
+  platform::Wake previous = platform::Wake::bound;
   while (written != bytes.size()) {
     const platform::Outcome<std::size_t> taken =
         platform::writeBytes(output.descriptor, bytes.data() + written, bytes.size() - written);
     if (taken.error == 0 && taken.value > 0) {
       written += taken.value;
+      previous = platform::Wake::bound;
       continue;
     }
     if (taken.error == 0) {
@@ -59,10 +73,21 @@ WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept 
     if (taken.error == EINTR) {
       continue;
     }
+    if (taken.error == EAGAIN && !output.mayWait) {
+      // Another process that shares the open file may have made it
+      // non-blocking since the start; a blocking one never refuses so.
+      output = inspectOutputStream(output.descriptor);
+    }
     if (taken.error == EAGAIN && output.mayWait) {
-      if (const int waitError = waitUntilWritable(output.descriptor); waitError != 0) {
-        return {.written = written, .error = waitError};
+      // Hung up or failed, and still refusing: it will never take the line.
+      if (previous == platform::Wake::trouble) {
+        return {.written = written, .error = EAGAIN};
       }
+      const platform::Outcome<platform::Wake> wake = waitForRoom(output.descriptor, previous);
+      if (wake.error != 0) {
+        return {.written = written, .error = wake.error};
+      }
+      previous = wake.value;
       continue;
     }
     if (taken.error == EPIPE) {

@@ -12,7 +12,9 @@ namespace argecho {
 struct OutputStream {
   int descriptor;
   // Whether a write refused with EAGAIN may wait for the descriptor to drain:
-  // only when it was non-blocking at start and poll can tell when it drains.
+  // only when it is non-blocking and poll can tell when it drains. Learnt at
+  // start, and learnt again when a refusal shows that another process has
+  // made the descriptor non-blocking since.
   bool mayWait;
 };
 
@@ -24,12 +26,14 @@ struct WriteResult {
   std::size_t written;
   // 0 when every byte was written; otherwise the errno that stopped the
   // write, or ENOSPC for a stream that took nothing and gave no reason.
+  // EAGAIN also stands for a stream that hung up or failed while refusing.
   int error;
 };
 
 // Writes every byte, in order, handing the stream all that is still unwritten
 // in each request. Repeats interrupted requests, carries on after partial
-// writes, and waits out EAGAIN when the stream allows it. Returns once every
+// writes, and waits out EAGAIN when the stream allows it, in sleeps of a
+// bounded length, trying the write again after each. Returns once every
 // byte is written or the stream has failed, except on EPIPE: then it calls
 // dieOfBrokenPipe and does not return.
 [[nodiscard]] WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept;

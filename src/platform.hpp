@@ -30,9 +30,16 @@ enum class FileKind { fifo, socket, characterDevice, other };
 
 [[nodiscard]] Outcome<FileKind> kindOf(int descriptor) noexcept;
 
-// Sleeps until the descriptor can take more bytes or has something to
-// report. One request: EINTR comes back to the caller.
-[[nodiscard]] int awaitWritable(int descriptor) noexcept;
+// What ended a wait on a descriptor: room for more bytes, a hang-up or an
+// error on it, or neither before the bound passed.
+enum class Wake { room, trouble, bound };
+
+// Sleeps until the descriptor can take more bytes, reports a hang-up or an
+// error, or `boundMilliseconds` have passed. Without `askForRoom` only the
+// last two end it, so that the wait is a bounded sleep. One request: EINTR
+// comes back to the caller.
+[[nodiscard]] Outcome<Wake> awaitWritable(int descriptor, bool askForRoom,
+                                          int boundMilliseconds) noexcept;
 
 // A block of writable memory and how much of it there is to give back.
 struct Memory {

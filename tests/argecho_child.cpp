@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "gtest/gtest.h"
 
@@ -39,11 +41,15 @@ UniqueFd makeWaitingInput() {
 }
 
 void setBrokenPipeSignal(BrokenPipeSignal state) {
-  std::signal(SIGPIPE, state == BrokenPipeSignal::ignored ? SIG_IGN : SIG_DFL);
+  const bool ignored =
+      state == BrokenPipeSignal::ignored || state == BrokenPipeSignal::ignoredAndBlocked;
+  const bool blocked =
+      state == BrokenPipeSignal::blocked || state == BrokenPipeSignal::ignoredAndBlocked;
+  std::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
   sigset_t brokenPipe;
   sigemptyset(&brokenPipe);
   sigaddset(&brokenPipe, SIGPIPE);
-  sigprocmask(state == BrokenPipeSignal::blocked ? SIG_BLOCK : SIG_UNBLOCK, &brokenPipe, nullptr);
+  sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &brokenPipe, nullptr);
 }
 
 void limit(int resource, rlim_t bytes) {
@@ -93,6 +99,26 @@ std::string contentsOf(int memoryFile) {
     throw std::system_error(errno, std::generic_category(), "reading standard error");
   }
   return contents;
+}
+
+std::chrono::microseconds microsecondsOf(timeval time) {
+  return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+}
+
+// The state letter of /proc/PID/stat: R running, S asleep and so on; '?'
+// once the process is gone.
+char processState(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return '?';
+  }
+  std::string text(512, '\0');
+  const ssize_t got = ::read(descriptor, text.data(), text.size());
+  ::close(descriptor);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  const std::size_t nameEnd = text.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '?' : text[nameEnd + 2];
 }
 
 // The child's argv: the arguments as given or, behind a launcher or an
@@ -161,16 +187,34 @@ Ending ArgechoChild::wait() {
 
 Ending ArgechoChild::waitUnchecked() {
   int waitStatus = 0;
-  while (::waitpid(pid_, &waitStatus, 0) < 0) {
+  rusage usage{};
+  while (::wait4(pid_, &waitStatus, 0, &usage) < 0) {
     if (errno != EINTR) {
-      throw std::system_error(errno, std::generic_category(), "waitpid");
+      throw std::system_error(errno, std::generic_category(), "wait4");
     }
   }
   pid_ = -1;
   // The input's offset is shared with the child: any read would have moved it.
   return {.status = describe(waitStatus),
           .standardError = contentsOf(error_.get()),
-          .inputUnread = ::lseek(input_.get(), 0, SEEK_CUR) == 0};
+          .inputUnread = ::lseek(input_.get(), 0, SEEK_CUR) == 0,
+          .processorTime = microsecondsOf(usage.ru_utime) + microsecondsOf(usage.ru_stime)};
+}
+
+bool ArgechoChild::hasEnded() const {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid_;
+}
+
+bool ArgechoChild::waitUntilAsleep() const {
+  while (!hasEnded()) {
+    if (processState(pid_) == 'S') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 Ending runArgecho(const Launch& launch) { return ArgechoChild(launch).wait(); }

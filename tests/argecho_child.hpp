@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 
 namespace argecho::testing {
 
-enum class BrokenPipeSignal { defaultAction, ignored, blocked };
+enum class BrokenPipeSignal { defaultAction, ignored, blocked, ignoredAndBlocked };
 
 struct Launch {
   // The argument vector exactly as the child receives it; empty gives the
@@ -42,6 +43,8 @@ struct Ending {
   std::string standardError;
   // Whether the child left its standard input exactly as it found it.
   bool inputUnread;
+  // The processor time the child used, in user and kernel mode together.
+  std::chrono::microseconds processorTime;
 };
 
 class ArgechoChild {
@@ -59,6 +62,11 @@ class ArgechoChild {
   // Waits for the end and checks nothing, for a child that may never have
   // got as far as argecho's own code.
   Ending waitUnchecked();
+  // Whether the child has ended, leaving it to be waited for.
+  [[nodiscard]] bool hasEnded() const;
+  // Returns once the child sleeps, as it does only inside a system call that
+  // waits; false if it ended first.
+  bool waitUntilAsleep() const;
 
  private:
   UniqueFd input_;

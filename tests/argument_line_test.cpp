@@ -77,6 +77,21 @@ TEST(LineFormat, ArgumentsInOneBlockOutOfOrderRenderInVectorOrder) {
   EXPECT_EQ(std::string(line.bytes().begin(), line.bytes().end()), "[two one three two]\n");
 }
 
+// exec keeps a real vector far below it, but a vector built in a process
+// can name one string often enough that the line's length passes what a
+// size_t counts. That is a line no memory could hold: it must fail as one,
+// not wrap to a short length and overrun the buffer.
+TEST(LineFormat, LineLongerThanASizeCanCountFailsAsNoMemoryWould) {
+  if constexpr (sizeof(std::size_t) > 4) {
+    GTEST_SKIP() << "only a 32-bit size_t can be passed by a vector that fits in memory";
+  }
+  const std::string element(std::size_t{4} << 20, 'w');
+  const std::size_t count = ~std::size_t{0} / element.size() + 2;
+  const std::vector<const char*> pointers(count, element.c_str());
+  const ArgumentLine line = formatArgumentLine(pointers);
+  EXPECT_TRUE(line.bytes().empty()) << line.bytes().size() << " bytes rendered";
+}
+
 std::vector<std::string> randomArguments(std::mt19937& random) {
   std::uniform_int_distribution<std::size_t> count(0, 12);
   std::uniform_int_distribution<std::size_t> length(0, 40);

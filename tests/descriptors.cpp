@@ -102,6 +102,12 @@ Channel makeStreamSocketPair() {
   return {.reader = UniqueFd(ends[0]), .writer = UniqueFd(ends[1])};
 }
 
+Channel makeSeqpacketSocketPair() {
+  std::array<int, 2> ends{};
+  checked(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()), "socketpair");
+  return {.reader = UniqueFd(ends[0]), .writer = UniqueFd(ends[1])};
+}
+
 Channel makeTerminal() {
   UniqueFd controller(checked(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt"));
   checked(::grantpt(controller.get()), "grantpt");
@@ -116,6 +122,11 @@ Channel makeTerminal() {
   ::cfmakeraw(&settings);
   checked(::tcsetattr(terminal.get(), TCSANOW, &settings), "tcsetattr");
   return {.reader = std::move(controller), .writer = std::move(terminal)};
+}
+
+Channel makeTerminalController() {
+  Channel terminal = makeTerminal();
+  return {.reader = std::move(terminal.writer), .writer = std::move(terminal.reader)};
 }
 
 Channel makeRegularFile() {
@@ -133,6 +144,20 @@ UniqueFd openPath(const char* path, int flags) {
 void setNonBlocking(int descriptor) {
   const int flags = checked(::fcntl(descriptor, F_GETFL), "fcntl(F_GETFL)");
   checked(::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK), "fcntl(F_SETFL)");
+}
+
+void setBlocking(int descriptor) {
+  const int flags = checked(::fcntl(descriptor, F_GETFL), "fcntl(F_GETFL)");
+  checked(::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK), "fcntl(F_SETFL)");
+}
+
+void fillWithMessages(int socket) {
+  const char message = 'm';
+  while (::send(socket, &message, 1, MSG_DONTWAIT) == 1) {
+  }
+  if (errno != EAGAIN) {
+    failWithErrno("send");
+  }
 }
 
 void setSendBuffer(int socket, int bytes) {

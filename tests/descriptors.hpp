@@ -35,13 +35,23 @@ struct Channel {
 
 Channel makePipe();
 Channel makeStreamSocketPair();
-// A pseudo-terminal in raw mode, so that its bytes pass unchanged.
+// Each write is one message, taken whole or not at all.
+Channel makeSeqpacketSocketPair();
+// A pseudo-terminal in raw mode, so that its bytes pass unchanged: the
+// program writes to the terminal, the test reads from its controller.
 Channel makeTerminal();
+// The same the other way round: the program writes to the controller, and
+// the terminal is what a program on it would read.
+Channel makeTerminalController();
 // An unlinked temporary file; both ends share one open file.
 Channel makeRegularFile();
 UniqueFd openPath(const char* path, int flags);
 
 void setNonBlocking(int descriptor);
+void setBlocking(int descriptor);
+// Sends one-byte messages on a non-blocking seqpacket socket until it
+// refuses more.
+void fillWithMessages(int socket);
 void setSendBuffer(int socket, int bytes);
 // A blocking socket that gives up on a write after `milliseconds`.
 void setSendTimeout(int socket, int milliseconds);

@@ -137,13 +137,30 @@ INSTANTIATE_TEST_SUITE_P(
                  unsigned{S_IFREG}}),
     argecho::testing::CaseName());
 
+constexpr int kLongWait = 60'000;
+
 TEST(KernelResult, PollReportsTheEventsThatWokeIt) {
   Channel pipe = testing::makePipe();
-  EXPECT_EQ(kernel::pollOne(pipe.writer.get(), kernel::kPollOut).value & POLLOUT, POLLOUT);
+  EXPECT_EQ(kernel::pollOne(pipe.writer.get(), kernel::kPollOut, kLongWait).value & POLLOUT,
+            POLLOUT);
   pipe.reader.reset();
-  const platform::Outcome<short> woken = kernel::pollOne(pipe.writer.get(), kernel::kPollOut);
+  const platform::Outcome<short> woken =
+      kernel::pollOne(pipe.writer.get(), kernel::kPollOut, kLongWait);
   EXPECT_EQ(woken.error, 0);
   EXPECT_EQ(woken.value & POLLERR, POLLERR);
+}
+
+// A pipe that has room, asked about nothing, wakes the poll only when the
+// time is up; a broken one wakes it at once, asked or not.
+TEST(KernelResult, PollAskedForNothingEndsOnTheTimeoutOrOnTrouble) {
+  Channel pipe = testing::makePipe();
+  const platform::Outcome<short> timedOut = kernel::pollOne(pipe.writer.get(), 0, 20);
+  EXPECT_EQ(timedOut.error, 0);
+  EXPECT_EQ(timedOut.value, 0);
+  pipe.reader.reset();
+  const platform::Outcome<short> broken = kernel::pollOne(pipe.writer.get(), 0, kLongWait);
+  EXPECT_EQ(broken.error, 0);
+  EXPECT_EQ(broken.value & kernel::kPollTrouble, POLLERR);
 }
 
 TEST(KernelResult, MappedMemoryIsWritableAndZeroed) {

@@ -3,6 +3,7 @@
 #include "output_stream.hpp"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -75,13 +76,18 @@ std::string fillPipe(int writer) {
   return filler;
 }
 
-TEST(WriteAll, RefusalIsAFailureWhereItMayNotWait) {
-  const Channel pipe = testing::makePipe();
-  fillPipe(pipe.writer.get());
-  testing::setNonBlocking(pipe.writer.get());
+// A blocking socket with a send timeout refuses with EAGAIN too. A second
+// look finds the output still blocking: the refusal is a failure, not a
+// reason to wait.
+TEST(WriteAll, RefusalOfAnOutputStillBlockingIsAFailure) {
+  const Channel socket = testing::makeStreamSocketPair();
+  testing::setSendBuffer(socket.writer.get(), 4096);
+  testing::setSendTimeout(socket.writer.get(), 10);
+  const std::string filler(256 * 1024, 'f');
+  (void)::send(socket.writer.get(), filler.data(), filler.size(), MSG_DONTWAIT);
   const std::string line = "[argecho]\n";
   const WriteResult result =
-      writeAll({.descriptor = pipe.writer.get(), .mayWait = false}, {line.data(), line.size()});
+      writeAll({.descriptor = socket.writer.get(), .mayWait = false}, {line.data(), line.size()});
   EXPECT_EQ(result.error, EAGAIN);
   EXPECT_EQ(result.written, 0U);
 }

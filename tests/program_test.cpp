@@ -110,6 +110,18 @@ TEST(Output, FullDeviceTakesNothingOfALongLine) {
   EXPECT_EQ(ending.status, "exit 1");
 }
 
+// A seqpacket socket takes each write as one message or not at all, and a
+// message larger than its send buffer never: EMSGSIZE, and nothing arrives.
+TEST(Output, SeqpacketSocketRefusesALineLargerThanItTakes) {
+  Channel socket = makeSeqpacketSocketPair();
+  setSendBuffer(socket.writer.get(), 4096);
+  const Ending ending = runArgecho(
+      {.arguments = argumentsOfOverOneMebibyte(), .standardOutput = socket.writer.get()});
+  socket.writer.reset();
+  EXPECT_EQ(ending.status, "exit 1");
+  EXPECT_EQ(readArrived(socket.reader.get()), "");
+}
+
 // --- No reader left: the end is SIGPIPE, whatever the inherited state -----
 
 struct BrokenPipeCase {
@@ -135,10 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenPipeCase{"PipeSigpipeDefault", makePipe, BrokenPipeSignal::defaultAction},
         BrokenPipeCase{"PipeSigpipeIgnored", makePipe, BrokenPipeSignal::ignored},
         BrokenPipeCase{"PipeSigpipeBlocked", makePipe, BrokenPipeSignal::blocked},
+        BrokenPipeCase{"PipeSigpipeIgnoredAndBlocked", makePipe,
+                       BrokenPipeSignal::ignoredAndBlocked},
         BrokenPipeCase{"SocketSigpipeDefault", makeStreamSocketPair,
                        BrokenPipeSignal::defaultAction},
         BrokenPipeCase{"SocketSigpipeIgnored", makeStreamSocketPair, BrokenPipeSignal::ignored},
-        BrokenPipeCase{"SocketSigpipeBlocked", makeStreamSocketPair, BrokenPipeSignal::blocked}),
+        BrokenPipeCase{"SocketSigpipeBlocked", makeStreamSocketPair, BrokenPipeSignal::blocked},
+        BrokenPipeCase{"SocketSigpipeIgnoredAndBlocked", makeStreamSocketPair,
+                       BrokenPipeSignal::ignoredAndBlocked}),
     argecho::testing::CaseName());
 
 TEST(NoReader, ReaderLeavingMidLineEndsBySigpipeUnderIgnore) {

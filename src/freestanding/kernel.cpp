@@ -44,6 +44,13 @@ struct KernelPollRequest {
   short returnedEvents;
 };
 
+// ppoll's timeout, in the layout of the architecture's own ppoll: two longs,
+// 32 bits each on a 32-bit target, where a wait of seconds still fits.
+struct KernelTimeout {
+  long seconds;
+  long nanoseconds;
+};
+
 constexpr long kSignalSetBytes = 8;
 constexpr long kUnblock = 1;        // SIG_UNBLOCK
 constexpr int kEmptyPath = 0x1000;  // AT_EMPTY_PATH
@@ -76,9 +83,12 @@ Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept {
   return outcomeOf(answer, status.mode & kFileTypeMask);
 }
 
-Outcome<short> pollOne(int descriptor, short events) noexcept {
+Outcome<short> pollOne(int descriptor, short events, int milliseconds) noexcept {
   KernelPollRequest request{.descriptor = descriptor, .events = events, .returnedEvents = 0};
-  const long answer = systemCall(Call::ppoll, argument(&request), 1);
+  // The kernel writes back what is left of it.
+  KernelTimeout timeout{.seconds = milliseconds / 1000,
+                        .nanoseconds = static_cast<long>(milliseconds % 1000) * 1'000'000};
+  const long answer = systemCall(Call::ppoll, argument(&request), 1, argument(&timeout));
   return outcomeOf(answer, request.returnedEvents);
 }
 

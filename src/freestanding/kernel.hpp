@@ -21,6 +21,8 @@ inline constexpr unsigned kFifo = 0010000;
 inline constexpr unsigned kCharacterDevice = 0020000;
 inline constexpr unsigned kSocket = 0140000;
 inline constexpr short kPollOut = 4;
+// POLLERR, POLLHUP and POLLNVAL, which poll reports whether asked or not.
+inline constexpr short kPollTrouble = 0x08 | 0x10 | 0x20;
 inline constexpr int kProtectReadWrite = 1 | 2;
 inline constexpr int kMapPrivateAnonymous = 0x02 | 0x20;
 inline constexpr int kMapPopulate = 0x8000;
@@ -35,9 +37,9 @@ inline constexpr int kAdvisePopulateWrite = 23;
 [[nodiscard]] Outcome<unsigned> fileType(int descriptor) noexcept;
 // The same bits by fstat, which every kernel has.
 [[nodiscard]] Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept;
-// ppoll on one descriptor for `events`, with no timeout and the signal mask
-// left alone; the events that woke it.
-[[nodiscard]] Outcome<short> pollOne(int descriptor, short events) noexcept;
+// ppoll on one descriptor for `events`, for at most `milliseconds`, the
+// signal mask left alone; the events that woke it, none on the timeout.
+[[nodiscard]] Outcome<short> pollOne(int descriptor, short events, int milliseconds) noexcept;
 [[nodiscard]] Outcome<void*> mapMemory(std::size_t size, int protection, int flags) noexcept;
 int unmapMemory(void* start, std::size_t size) noexcept;
 int advise(void* start, std::size_t size, int advice) noexcept;

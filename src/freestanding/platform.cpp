@@ -30,7 +30,7 @@ Outcome<Memory> mapped(Outcome<void*> mapping, std::size_t extent) noexcept {
 
 // Maps more than needed, so that a huge-page boundary lies inside, keeps the
 // aligned whole huge pages and gives back the rest.
-Outcome<Memory> mapOnHugePages(std::size_t size, std::size_t hugePage) noexcept {
+Outcome<Memory> mapOnHugePages(std::size_t size, std::size_t page, std::size_t hugePage) noexcept {
   const std::size_t extent = roundUp(size, hugePage);
   const Outcome<void*> mapping =
       kernel::mapMemory(extent + hugePage, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous);
@@ -47,10 +47,14 @@ Outcome<Memory> mapOnHugePages(std::size_t size, std::size_t hugePage) noexcept 
   if (lead != hugePage) {
     (void)kernel::unmapMemory(aligned + extent, hugePage - lead);
   }
-  // Either request may be unknown to an older kernel or refused by its
-  // settings; the pages then come one fault at a time, as anywhere.
+  // Only the line's own pages are asked for: where huge pages are in use the
+  // first of them brings in its whole huge page anyway, and where they are
+  // not (turned off for the process or the system, or not built) the rest of
+  // the extent stays untouched. Either request may be unknown to an older
+  // kernel or refused by its settings; the pages then come one fault at a
+  // time, as anywhere.
   (void)kernel::advise(aligned, extent, kernel::kAdviseHugePage);
-  (void)kernel::advise(aligned, extent, kernel::kAdvisePopulateWrite);
+  (void)kernel::advise(aligned, roundUp(size, page), kernel::kAdvisePopulateWrite);
   return {.value = {.bytes = aligned, .extent = extent}, .error = 0};
 }
 
@@ -90,8 +94,16 @@ Outcome<FileKind> kindOf(int descriptor) noexcept {
   }
 }
 
-int awaitWritable(int descriptor) noexcept {
-  return kernel::pollOne(descriptor, kernel::kPollOut).error;
+Outcome<Wake> awaitWritable(int descriptor, bool askForRoom, int boundMilliseconds) noexcept {
+  const Outcome<short> woken =
+      kernel::pollOne(descriptor, askForRoom ? kernel::kPollOut : short{0}, boundMilliseconds);
+  if ((woken.value & kernel::kPollOut) != 0) {
+    return {.value = Wake::room, .error = woken.error};
+  }
+  if ((woken.value & kernel::kPollTrouble) != 0) {
+    return {.value = Wake::trouble, .error = woken.error};
+  }
+  return {.value = Wake::bound, .error = woken.error};
 }
 
 // A fresh anonymous mapping: the kernel hands it over zeroed and unshared.
@@ -112,7 +124,7 @@ Outcome<Memory> obtainMemory(std::size_t size) noexcept {
   // than it populates hundreds of small ones, even in one request, and the
   // block is never more than twice the line.
   if (hugePage != 0 && size >= hugePage / 2) {
-    if (const Outcome<Memory> huge = mapOnHugePages(size, hugePage); huge.error == 0) {
+    if (const Outcome<Memory> huge = mapOnHugePages(size, page, hugePage); huge.error == 0) {
       return huge;
     }
   }

@@ -56,7 +56,8 @@ namespace {
 constexpr std::uintptr_t kAtPageSize = 6;
 constexpr std::uintptr_t kAtRandom = 25;
 
-// Until the entry says otherwise, the smallest page of every architecture.
+// Until keepStartValues reads the kernel's AT_PAGESZ, the smallest page of
+// every architecture.
 std::size_t startPageSize = 4096;
 
 // The kernel's initial stack: the argument count, the argument pointers and

@@ -79,9 +79,18 @@ Outcome<FileKind> kindOf(int descriptor) noexcept {
   return {.value = FileKind::other, .error = 0};
 }
 
-int awaitWritable(int descriptor) noexcept {
-  pollfd request{.fd = descriptor, .events = POLLOUT, .revents = 0};
-  return errorOf(::poll(&request, 1, -1));
+Outcome<Wake> awaitWritable(int descriptor, bool askForRoom, int boundMilliseconds) noexcept {
+  pollfd request{.fd = descriptor, .events = askForRoom ? short{POLLOUT} : short{0}, .revents = 0};
+  if (::poll(&request, 1, boundMilliseconds) < 0) {
+    return {.value = Wake::bound, .error = errno};
+  }
+  if ((request.revents & POLLOUT) != 0) {
+    return {.value = Wake::room, .error = 0};
+  }
+  if ((request.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    return {.value = Wake::trouble, .error = 0};
+  }
+  return {.value = Wake::bound, .error = 0};
 }
 
 Outcome<Memory> obtainMemory(std::size_t size) noexcept {

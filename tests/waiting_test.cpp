@@ -1,0 +1,199 @@
+// The wait on a full output, seen from outside: it must always end, end the
+// right way, and sleep while it lasts, whatever another process does to the
+// output meanwhile.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "argecho_child.hpp"
+#include "case_name.hpp"
+#include "gtest/gtest.h"
+#include "reference_line.hpp"
+
+namespace argecho::testing {
+namespace {
+
+// A second descriptor for the open file the program writes to, as another
+// process that shares the program's standard output holds one.
+UniqueFd shareOpenFile(const UniqueFd& descriptor) {
+  return UniqueFd(::fcntl(descriptor.get(), F_DUPFD_CLOEXEC, 0));
+}
+
+void toggleNonBlocking(int descriptor) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  ::fcntl(descriptor, F_SETFL, flags ^ O_NONBLOCK);
+}
+
+// Reads at most one piece, waiting for it no longer than `milliseconds`;
+// false at the end of the stream.
+bool readPiece(int descriptor, std::string& arrived, int milliseconds) {
+  pollfd request{.fd = descriptor, .events = POLLIN, .revents = 0};
+  if (::poll(&request, 1, milliseconds) <= 0) {
+    return true;
+  }
+  std::array<char, 4096> buffer{};
+  const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+  if (got > 0) {
+    arrived.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  return got != 0;
+}
+
+// --- Another process changes the output's flags mid-line -----------------
+
+// Some language runtimes make the standard output they inherit non-blocking.
+// When one that shares argecho's output does so while argecho writes, the
+// output refuses with EAGAIN though it was blocking at the start: argecho
+// must wait for it as for any non-blocking output, not give up.
+TEST(SharedOutput, MadeNonBlockingMidLineStillGetsTheWholeLine) {
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  Channel pipe = makePipe();
+  UniqueFd other = shareOpenFile(pipe.writer);
+  ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  std::string arrived;
+  while (arrived.size() < 64 * 1024 && readPiece(pipe.reader.get(), arrived, 1)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  setNonBlocking(other.get());
+  other.reset();
+  arrived += readSlowly(pipe.reader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_EQ(arrived.size(), referenceLine(arguments).size());
+  EXPECT_TRUE(arrived == referenceLine(arguments)) << "bytes lost, repeated or out of order";
+}
+
+// The same with the flag turned on and off every piece the reader takes, 4
+// KiB every millisecond or two, from the first byte on. The program waits
+// through it asleep: a busy loop would take about as much processor time as
+// the run took.
+TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  Channel pipe = makePipe();
+  UniqueFd other = shareOpenFile(pipe.writer);
+  const auto start = std::chrono::steady_clock::now();
+  ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  std::string arrived;
+  while (readPiece(pipe.reader.get(), arrived, 2)) {
+    // Once bytes arrive the program has read the flags: blocking, as it found them.
+    if (other.valid() && !arrived.empty()) {
+      toggleNonBlocking(other.get());
+      if (child.hasEnded()) {
+        other.reset();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const Ending ending = child.wait();
+  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(ending.status, "exit 0");
+  EXPECT_TRUE(arrived == referenceLine(arguments))
+      << arrived.size() << " bytes arrived of " << referenceLine(arguments).size();
+  EXPECT_LT(ending.processorTime, wall / 3)
+      << ending.processorTime.count() << " µs of processor time in a run of " << wall.count()
+      << " µs";
+}
+
+// --- The reader stops reading while the program waits ---------------------
+
+// A socket whose peer shuts down reading, and keeps its end open, is never
+// reported writable again, nor hung up; yet a write now fails with EPIPE. The
+// program must try again before long and end by SIGPIPE, as when the reader
+// is gone, whatever SIGPIPE's disposition.
+struct StoppedReaderCase {
+  const char* name;
+  std::function<Channel()> makeFullOutput;
+  std::vector<std::string> (*makeArguments)();
+  BrokenPipeSignal brokenPipe;
+};
+
+// A stream socket with room for little, and a line that overfills it.
+Channel smallStreamSocket() {
+  Channel socket = makeStreamSocketPair();
+  setSendBuffer(socket.writer.get(), 4096);
+  setNonBlocking(socket.writer.get());
+  return socket;
+}
+
+// A seqpacket socket with as many messages queued as its peer takes, so that
+// even a short line is refused.
+Channel fullSeqpacketSocket() {
+  Channel socket = makeSeqpacketSocketPair();
+  setNonBlocking(socket.writer.get());
+  fillWithMessages(socket.writer.get());
+  return socket;
+}
+
+std::vector<std::string> shortArguments() { return {"argecho", "into", "a", "full", "socket"}; }
+
+class StoppedReader : public ::testing::TestWithParam<StoppedReaderCase> {};
+
+TEST_P(StoppedReader, EndsBySigpipe) {
+  Channel output = GetParam().makeFullOutput();
+  ArgechoChild child({.arguments = GetParam().makeArguments(),
+                      .standardOutput = output.writer.get(),
+                      .brokenPipe = GetParam().brokenPipe});
+  output.writer.reset();
+  ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
+  ASSERT_EQ(::shutdown(output.reader.get(), SHUT_RD), 0);
+  EXPECT_EQ(child.wait().status, "killed by SIGPIPE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sockets, StoppedReader,
+    ::testing::Values(StoppedReaderCase{"StreamSigpipeDefault", smallStreamSocket,
+                                        argumentsOfOverOneMebibyte,
+                                        BrokenPipeSignal::defaultAction},
+                      StoppedReaderCase{"StreamSigpipeIgnored", smallStreamSocket,
+                                        argumentsOfOverOneMebibyte, BrokenPipeSignal::ignored},
+                      StoppedReaderCase{"SeqpacketSigpipeDefault", fullSeqpacketSocket,
+                                        shortArguments, BrokenPipeSignal::defaultAction},
+                      StoppedReaderCase{"SeqpacketSigpipeIgnored", fullSeqpacketSocket,
+                                        shortArguments, BrokenPipeSignal::ignored}),
+    argecho::testing::CaseName());
+
+// --- An output that hangs up while refusing -------------------------------
+
+// The controller of a pseudo-terminal whose terminal side is closed reports
+// a hang-up at once, yet refuses every write with EAGAIN. It can never take
+// the line: the program must end with status 1, not spin between the two.
+struct HangUpCase {
+  const char* name;
+  bool closedBeforeTheStart;
+};
+
+class ClosedTerminal : public ::testing::TestWithParam<HangUpCase> {};
+
+TEST_P(ClosedTerminal, ItsControllerEndsTheRunWithStatusOne) {
+  Channel terminal = makeTerminalController();
+  setNonBlocking(terminal.writer.get());
+  if (GetParam().closedBeforeTheStart) {
+    terminal.reader.reset();
+  }
+  ArgechoChild child(
+      {.arguments = argumentsOfOverOneMebibyte(), .standardOutput = terminal.writer.get()});
+  terminal.writer.reset();
+  if (!GetParam().closedBeforeTheStart) {
+    ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
+    terminal.reader.reset();
+  }
+  EXPECT_EQ(child.wait().status, "exit 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ClosedTerminal,
+                         ::testing::Values(HangUpCase{"BeforeTheStart", true},
+                                           HangUpCase{"DuringTheWait", false}),
+                         argecho::testing::CaseName());
+
+}  // namespace
+}  // namespace argecho::testing
