@@ -80,7 +80,10 @@ TEST(Memory, WithoutHugePagesNothingPastTheLineIsResident) {
   if (hugePage() == 0) {
     GTEST_SKIP() << "this architecture lays no line on huge pages";
   }
-  ASSERT_EQ(::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+  if (::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+    GTEST_SKIP() << "huge pages cannot be turned off here: " << std::strerror(errno)
+                 << " (qemu-user does not pass the request on)";
+  }
   for (const std::size_t size :
        {hugePage() / 2 + 1, hugePage() / 2 + hugePage() / 16, hugePage() + hugePage() / 4}) {
     const platform::Outcome<platform::Memory> memory = platform::obtainMemory(size);
