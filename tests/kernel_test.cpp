@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                   EBADF},
         ErrorCase{"MapMoreThanTheAddressSpace",
                   [] {
-                    return kernel::mapMemory(std::size_t{1} << 62, kernel::kProtectReadWrite,
+                    // The largest whole number of pages: more than any address space.
+                    return kernel::mapMemory(~std::size_t{0} - 4095, kernel::kProtectReadWrite,
                                              kernel::kMapPrivateAnonymous)
                         .error;
                   },

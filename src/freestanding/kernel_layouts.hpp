@@ -30,6 +30,18 @@ struct LinksFirstStat {
 static_assert(sizeof(LinksFirstStat) == 144);
 static_assert(__builtin_offsetof(LinksFirstStat, mode) == 24);
 
+// struct stat64 as fstat64 fills it on the 32-bit architectures that have
+// it: i386 and 32-bit ARM agree up to the mode and in size.
+struct Stat64 {
+  std::uint64_t device;
+  std::uint8_t padding[4];
+  std::uint32_t shortInode;
+  std::uint32_t mode;
+  std::uint8_t rest[76];
+};
+static_assert(sizeof(Stat64) == 96);
+static_assert(__builtin_offsetof(Stat64, mode) == 16);
+
 // struct sigaction as rt_sigaction takes it, where the architecture has
 // SA_RESTORER.
 struct SignalActionWithRestorer {

@@ -17,19 +17,15 @@ constexpr std::size_t kLaneBytes = sizeof(Lane);
 constexpr std::size_t kLanesPerBlock = 4;
 constexpr std::size_t kBlockBytes = kLaneBytes * kLanesPerBlock;
 
-__attribute__((no_sanitize("address"))) Lane loadLane(const Byte* aligned) noexcept {
-  Lane lane;
-  __builtin_memcpy(&lane, __builtin_assume_aligned(aligned, kLaneBytes), kLaneBytes);
-  return lane;
-}
-
 // Whether any of the 64 aligned bytes is a NUL, with one test for all four
-// lanes. Reads a whole block, as measureString explains.
+// lanes. Reads a whole block, as measureString explains. The lanes are
+// loaded here rather than returned by a helper: where a target has no
+// vector registers (i386 before SSE2) a vector return would change the ABI.
 __attribute__((no_sanitize("address"))) bool holdsNul(const Byte* aligned) noexcept {
+  Lane lanes[kLanesPerBlock];
+  __builtin_memcpy(lanes, __builtin_assume_aligned(aligned, kLaneBytes), kBlockBytes);
   const Lane nul{};
-  const auto found = (loadLane(aligned) == nul) | (loadLane(aligned + kLaneBytes) == nul) |
-                     (loadLane(aligned + 2 * kLaneBytes) == nul) |
-                     (loadLane(aligned + 3 * kLaneBytes) == nul);
+  const auto found = (lanes[0] == nul) | (lanes[1] == nul) | (lanes[2] == nul) | (lanes[3] == nul);
   std::uint64_t halves[2];
   __builtin_memcpy(halves, &found, sizeof halves);
   return (halves[0] | halves[1]) != 0;

@@ -33,6 +33,12 @@ __attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLI
 // can catch or ignore, and nothing more of it runs.
 [[noreturn]] void __stack_chk_fail() { __builtin_trap(); }  // NOLINT
 
+// Position-independent i386 code calls this hidden twin instead, so that the
+// call needs no GOT; elsewhere nothing calls it and the link drops it.
+__attribute__((visibility("hidden"))) [[noreturn]] void __stack_chk_fail_local() {  // NOLINT
+  __builtin_trap();
+}
+
 }  // extern "C"
 
 // The program's main, which C++ does not let the runtime call by its name.

@@ -1,0 +1,62 @@
+// i386 Linux: the numbers of the calls argecho makes, and the `int $0x80`
+// instruction that makes them.
+#pragma once
+
+#include <cstddef>
+
+namespace argecho::kernel {
+
+// The 32-bit table's own calls where it has two: mmap2, fstat64 and
+// fcntl64, which take the same arguments for what argecho asks of them.
+enum class Call : long {
+  exit = 1,
+  write = 4,
+  getpid = 20,
+  munmap = 91,
+  schedYield = 158,
+  rtSigaction = 174,
+  rtSigprocmask = 175,
+  mmap = 192,
+  fstat = 197,
+  madvise = 219,
+  fcntl = 221,
+  gettid = 224,
+  exitGroup = 252,
+  tgkill = 270,
+  ppoll = 309,
+  statx = 383,
+};
+
+// mmap2 takes its six arguments as they are; its offset counts pages, and
+// argecho maps no file.
+inline constexpr bool kMapTakesArgumentBlock = false;
+
+// A transparent huge page is what one page-table page maps: 2 MiB with the
+// PAE page tables of Debian's kernels and on an x86-64 kernel. A kernel
+// without PAE maps 4 MiB, which an extent of 2 MiB never fills: the line
+// then lies on small pages, as where huge pages are off.
+constexpr std::size_t transparentHugePageSize(std::size_t page) noexcept {
+  return page * (page / 8);
+}
+
+// The number goes in eax and the arguments in ebx, ecx, edx, esi, edi and
+// ebp; the kernel answers in eax, with -errno for a failure. ebp may be the
+// frame pointer, so the sixth argument is pushed while it still can be
+// addressed, and ebp is saved around the call.
+inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,
+                       long fifth = 0, long sixth = 0) noexcept {
+  long result = static_cast<long>(call);
+  asm volatile(
+      "pushl %[sixth]\n\t"
+      "pushl %%ebp\n\t"
+      "movl 4(%%esp), %%ebp\n\t"
+      "int $0x80\n\t"
+      "popl %%ebp\n\t"
+      "addl $4, %%esp"
+      : "+a"(result)
+      : "b"(first), "c"(second), "d"(third), "S"(fourth), "D"(fifth), [sixth] "g"(sixth)
+      : "memory");
+  return result;
+}
+
+}  // namespace argecho::kernel
