@@ -35,7 +35,7 @@ __attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLI
 
 // Position-independent i386 code calls this hidden twin instead, so that the
 // call needs no GOT; elsewhere nothing calls it and the link drops it.
-__attribute__((visibility("hidden"))) [[noreturn]] void __stack_chk_fail_local() {  // NOLINT
+[[noreturn]] __attribute__((visibility("hidden"))) void __stack_chk_fail_local() {  // NOLINT
   __builtin_trap();
 }
 
