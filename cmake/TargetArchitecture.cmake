@@ -15,6 +15,7 @@ function(argecho_target_architecture outVariable)
     "i686=defined(__i386__)"
     "aarch64=defined(__aarch64__) && defined(__LP64__) && defined(__AARCH64EL__)"
     "armv7hf=defined(__arm__) && defined(__ARM_PCS_VFP) && __ARM_ARCH >= 7"
+    "armv5tel=defined(__arm__) && !defined(__ARM_PCS_VFP) && !defined(__ARMEB__)"
     "riscv64=defined(__riscv) && __riscv_xlen == 64"
     "s390x=defined(__s390x__)"
     "ppc64le=defined(__powerpc64__) && defined(__LITTLE_ENDIAN__) && _CALL_ELF == 2")

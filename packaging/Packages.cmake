@@ -31,6 +31,7 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_modes.cmake)
 # target's name in Debian and in RPM.
 set(packageArchitectures
   x86_64=amd64=x86_64 i686=i386=i686 aarch64=arm64=aarch64 armv7hf=armhf=armv7hl
+  armv5tel=armel=armv5tel
   riscv64=riscv64=riscv64 s390x=s390x=s390x ppc64le=ppc64el=ppc64le)
 unset(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
 foreach(triple IN LISTS packageArchitectures)

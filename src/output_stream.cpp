@@ -20,6 +20,24 @@ bool pollTracksRoom(int descriptor) noexcept {
   return kind.error == 0 && kind.value != platform::FileKind::other;
 }
 
+// A refusal with EAGAIN on an output that was blocking at the start. A
+// blocking pipe, FIFO or terminal never refuses so: another process that
+// shares the open file has made it non-blocking since, if only for a moment,
+// and it may be waited on whatever its flags say by now. A blocking socket
+// refuses so when its send timeout runs out, which is the starter's word to
+// give up; one that is non-blocking now may be waited on.
+OutputStream inspectAfterRefusal(int descriptor) noexcept {
+  const platform::Outcome<platform::FileKind> kind = platform::kindOf(descriptor);
+  if (kind.error != 0 || kind.value == platform::FileKind::other) {
+    return {.descriptor = descriptor, .mayWait = false};
+  }
+  if (kind.value != platform::FileKind::socket) {
+    return {.descriptor = descriptor, .mayWait = true};
+  }
+  const platform::Outcome<bool> nonBlocking = platform::isNonBlocking(descriptor);
+  return {.descriptor = descriptor, .mayWait = nonBlocking.error == 0 && nonBlocking.value};
+}
+
 // Every wait is bounded, so that the write is tried again at least this
 // often. A stream socket whose peer shuts down reading is never reported
 // writable again, nor hung up, though a write would now fail with EPIPE: the
@@ -27,6 +45,11 @@ bool pollTracksRoom(int descriptor) noexcept {
 // caller waits before it calls a program hung, and costs a sleeping process
 // one wake a second beyond its reader's own pace.
 constexpr int kWaitBoundMilliseconds = 1000;
+
+// A wake for room that the write refused can be another writer's doing, which
+// filled the stream in between; the same a bound later is a stream that
+// claims room it never gives.
+constexpr int kRoomRefusalsToGiveUp = 2;
 
 // Sleeps until the stream reports room, trouble or the bound. After a wake
 // for room that the write still refused, it sleeps out the bound instead of
@@ -57,14 +80,17 @@ OutputStream inspectOutputStream(int descriptor) noexcept {
 
 WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept {
   std::size_t written = 0;
-  // How the last wait since the stream last took bytes ended.
+  // How the last wait since the stream last took bytes ended, and how many
+  // of those waits it ended by claiming room that the write then refused.
   platform::Wake previous = platform::Wake::bound;
+  int roomRefused = 0;
   while (written != bytes.size()) {
     const platform::Outcome<std::size_t> taken =
         platform::writeBytes(output.descriptor, bytes.data() + written, bytes.size() - written);
     if (taken.error == 0 && taken.value > 0) {
       written += taken.value;
       previous = platform::Wake::bound;
+      roomRefused = 0;
       continue;
     }
     if (taken.error == 0) {
@@ -74,13 +100,13 @@ WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept 
       continue;
     }
     if (taken.error == EAGAIN && !output.mayWait) {
-      // Another process that shares the open file may have made it
-      // non-blocking since the start; a blocking one never refuses so.
-      output = inspectOutputStream(output.descriptor);
+      output = inspectAfterRefusal(output.descriptor);
     }
     if (taken.error == EAGAIN && output.mayWait) {
-      // Hung up or failed, and still refusing: it will never take the line.
-      if (previous == platform::Wake::trouble) {
+      // Hung up or failed, and still refusing; or claiming room and refusing
+      // it again after a bounded sleep: it will never take the line.
+      if (previous == platform::Wake::trouble ||
+          (previous == platform::Wake::room && ++roomRefused == kRoomRefusalsToGiveUp)) {
         return {.written = written, .error = EAGAIN};
       }
       const platform::Outcome<platform::Wake> wake = waitForRoom(output.descriptor, previous);

@@ -128,6 +128,20 @@ TEST(ProgramFile, LoadsOnTheArchitecturesLargestPages) {
   }
 }
 
+// armhf and armel share one runtime but not one ABI: each program carries
+// the floating-point ABI of the code it was built with, as this test
+// program, built by the same compiler, does.
+TEST(ProgramFile, CarriesItsFloatingPointAbi) {
+  const ElfFile elf(programUnderTest().path);
+  if (elf.header().e_machine != EM_ARM) {
+    GTEST_SKIP() << "only 32-bit ARM has two floating-point ABIs";
+  }
+  constexpr unsigned kFloatAbi = EF_ARM_ABI_FLOAT_HARD | EF_ARM_ABI_FLOAT_SOFT;
+  const ElfFile self("/proc/self/exe");
+  EXPECT_NE(self.header().e_flags & kFloatAbi, 0U) << "this test program names no ABI";
+  EXPECT_EQ(elf.header().e_flags & kFloatAbi, self.header().e_flags & kFloatAbi);
+}
+
 TEST_F(FreestandingFile, StrippedIsAtMostSixteenKibibytes) {
   const std::string stripped = ::testing::TempDir() + "argecho-stripped";
   const pid_t child = ::fork();

@@ -28,6 +28,9 @@ enum class Output {
   slowNonBlockingPipe,
   fullDevice,
   noReader,
+  // A socket may refuse with EAGAIN while blocking, when its send timeout
+  // runs out: waiting on it depends on its flags.
+  nonBlockingSocket,
 };
 
 // Longer than a line kept inside its object, so that it takes memory.
@@ -86,6 +89,11 @@ class TracedRun {
         Channel pipe = makePipe();
         pipe.reader.reset();
         return pipe;
+      }
+      case Output::nonBlockingSocket: {
+        Channel socket = makeStreamSocketPair();
+        setNonBlocking(socket.writer.get());
+        return socket;
       }
     }
     return {};
@@ -167,8 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Output::pipe,
                   "exit 0",
                   true},
-        FaultCase{
-            "WouldBlockWhereItMayNotWait", {"write:error=EAGAIN"}, Output::pipe, "exit 1", false},
+        // A blocking pipe never refuses so unless another process made it
+        // non-blocking for a while; refusing every time while poll reports
+        // room, it ends the run after a bounded sleep.
+        FaultCase{"RefusedForeverWhileClaimingRoom",
+                  {"write:error=EAGAIN"},
+                  Output::pipe,
+                  "exit 1",
+                  false},
         FaultCase{"WouldBlockThenWritable",
                   {"write:error=EAGAIN:when=1"},
                   Output::nonBlockingPipe,
@@ -186,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         FaultCase{"UnreadableStatusFlagsCountAsBlocking",
                   {"fcntl,?fcntl64:error=EBADF", "write:error=EAGAIN"},
-                  Output::pipe,
+                  Output::nonBlockingSocket,
                   "exit 1",
                   false},
         FaultCase{"NoMemoryForTheLine",

@@ -1,6 +1,5 @@
 // The platform of the program without a C library, run inside this process
 // on its own system-call wrappers: how it asks for the line's memory.
-#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 
@@ -15,9 +14,6 @@
 #include "platform.hpp"
 #include "process.hpp"
 #include "system_call.hpp"
-
-// What the program's start-up code keeps, in this process that has its own.
-std::size_t argecho::runtime::pageSize() noexcept { return ::getauxval(AT_PAGESZ); }
 
 namespace argecho {
 namespace {

@@ -22,8 +22,9 @@ namespace {
 // on x86-64 and s390x, a breakpoint elsewhere.
 std::string trapOf(const ElfFile& program) {
   const auto machine = program.header().e_machine;
-  return machine == EM_X86_64 || machine == EM_386 || machine == EM_S390 ? "killed by SIGILL"
-                                                                         : "killed by SIGTRAP";
+  return machine == EM_X86_64 || machine == EM_386 || machine == EM_S390 || machine == EM_ARM
+             ? "killed by SIGILL"
+             : "killed by SIGTRAP";
 }
 
 struct ProbeCase {

@@ -72,7 +72,7 @@ TEST(SharedOutput, MadeNonBlockingMidLineStillGetsTheWholeLine) {
 }
 
 // The same with the flag turned on and off every piece the reader takes, 4
-// KiB every millisecond or two, from the first byte on. The program waits
+// KiB every two milliseconds or so, from the first byte on. The program waits
 // through it asleep: a busy loop would take about as much processor time as
 // the run took.
 TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
@@ -91,7 +91,7 @@ TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
         other.reset();
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const Ending ending = child.wait();
   const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(

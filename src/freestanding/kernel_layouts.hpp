@@ -3,6 +3,7 @@
 // the ones it uses. Only the fields argecho reads or sets are named.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace argecho::kernel {
@@ -30,17 +31,23 @@ struct LinksFirstStat {
 static_assert(sizeof(LinksFirstStat) == 144);
 static_assert(__builtin_offsetof(LinksFirstStat, mode) == 24);
 
-// struct stat64 as fstat64 fills it on the 32-bit architectures that have
-// it: i386 and 32-bit ARM agree up to the mode and in size.
+// struct stat64 as fstat64 fills it on the 32-bit architectures: i386 and
+// 32-bit ARM agree up to the mode, but ARM's EABI aligns the later 64-bit
+// fields to 8 bytes, which makes the whole 104 bytes where i386's is 96.
+template <std::size_t size>
 struct Stat64 {
   std::uint64_t device;
   std::uint8_t padding[4];
   std::uint32_t shortInode;
   std::uint32_t mode;
-  std::uint8_t rest[76];
+  std::uint8_t rest[size - 20];
 };
-static_assert(sizeof(Stat64) == 96);
-static_assert(__builtin_offsetof(Stat64, mode) == 16);
+static_assert(sizeof(Stat64<96>) == 96 && sizeof(Stat64<104>) == 104);
+static_assert(__builtin_offsetof(Stat64<96>, mode) == 16);
+
+// The kernel's sigset_t for rt_sigaction: 64 signals in words of the
+// architecture's long, so aligned as a long is, on 32-bit targets too.
+using SignalSet = unsigned long[8 / sizeof(unsigned long)];
 
 // struct sigaction as rt_sigaction takes it, where the architecture has
 // SA_RESTORER.
@@ -48,14 +55,16 @@ struct SignalActionWithRestorer {
   std::uintptr_t handler;
   unsigned long flags;
   std::uintptr_t restorer;
-  std::uint64_t mask;
+  SignalSet mask;
 };
+static_assert(sizeof(SignalActionWithRestorer) == 3 * sizeof(long) + 8);
 
 // struct sigaction where it has no restorer field.
 struct SignalActionWithoutRestorer {
   std::uintptr_t handler;
   unsigned long flags;
-  std::uint64_t mask;
+  SignalSet mask;
 };
+static_assert(sizeof(SignalActionWithoutRestorer) == 2 * sizeof(long) + 8);
 
 }  // namespace argecho::kernel

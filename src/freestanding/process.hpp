@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace argecho::runtime {
 
 // The size of a page: the auxiliary vector's AT_PAGESZ, 4 KiB and more.
 [[nodiscard]] std::size_t pageSize() noexcept;
+
+// The kernel's own entry for system calls in its vDSO, where the
+// architecture has one (i386's AT_SYSINFO, __kernel_vsyscall); 0 where the
+// kernel gives none.
+[[nodiscard]] std::uintptr_t kernelEntry() noexcept;
 
 }  // namespace argecho::runtime

@@ -57,14 +57,19 @@ namespace std {
 namespace argecho::runtime {
 namespace {
 
-// The auxiliary vector's keys: the page size, and the address of 16 random
-// bytes.
+// The auxiliary vector's keys: the page size, the address of 16 random
+// bytes, and i386's entry for system calls in the vDSO (no other
+// architecture gives this key).
 constexpr std::uintptr_t kAtPageSize = 6;
 constexpr std::uintptr_t kAtRandom = 25;
+constexpr std::uintptr_t kAtSystemInformation = 32;
 
 // Until keepStartValues reads the kernel's AT_PAGESZ, the smallest page of
 // every architecture.
 std::size_t startPageSize = 4096;
+
+// Until then, none: the architecture's trap instruction serves.
+std::uintptr_t startKernelEntry = 0;
 
 // The kernel's initial stack: the argument count, the argument pointers and
 // a null, the environment pointers and a null, then key-value pairs up to a
@@ -75,15 +80,6 @@ const std::uintptr_t* auxiliaryVector(const std::uintptr_t* initialStack) noexce
     ++entry;
   }
   return entry + 1;
-}
-
-// The value the auxiliary vector gives for `key`, or 0.
-std::uintptr_t auxiliaryValue(const std::uintptr_t* initialStack, std::uintptr_t key) noexcept {
-  const std::uintptr_t* pair = auxiliaryVector(initialStack);
-  while (pair[0] != 0 && pair[0] != key) {
-    pair += 2;
-  }
-  return pair[1];
 }
 
 std::uintptr_t canaryFrom(std::uintptr_t randomBytes) noexcept {
@@ -101,15 +97,30 @@ std::uintptr_t canaryFrom(std::uintptr_t randomBytes) noexcept {
 // Called by argechoStart, before anything else asks.
 __attribute__((no_stack_protector)) void keepStartValues(
     const std::uintptr_t* initialStack) noexcept {
-  __stack_chk_guard = canaryFrom(auxiliaryValue(initialStack, kAtRandom));
-  if (const std::uintptr_t page = auxiliaryValue(initialStack, kAtPageSize); page != 0) {
-    startPageSize = page;
+  std::uintptr_t randomBytes = 0;
+  for (const std::uintptr_t* pair = auxiliaryVector(initialStack); pair[0] != 0; pair += 2) {
+    switch (pair[0]) {
+      case kAtRandom:
+        randomBytes = pair[1];
+        break;
+      case kAtPageSize:
+        startPageSize = pair[1] != 0 ? pair[1] : startPageSize;
+        break;
+      case kAtSystemInformation:
+        startKernelEntry = pair[1];
+        break;
+      default:
+        break;
+    }
   }
+  __stack_chk_guard = canaryFrom(randomBytes);
 }
 
 }  // namespace
 
 std::size_t pageSize() noexcept { return startPageSize; }
+
+std::uintptr_t kernelEntry() noexcept { return startKernelEntry; }
 
 }  // namespace argecho::runtime
 

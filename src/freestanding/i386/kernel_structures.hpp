@@ -6,7 +6,7 @@
 
 namespace argecho::kernel {
 
-using KernelStat = Stat64;
+using KernelStat = Stat64<96>;
 using KernelSignalAction = SignalActionWithRestorer;
 
 }  // namespace argecho::kernel

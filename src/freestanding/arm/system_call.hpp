@@ -1,0 +1,63 @@
+// 32-bit ARM Linux, armhf and armel alike: the numbers of the calls argecho
+// makes in the EABI's table, and the `svc 0` instruction that makes them.
+#pragma once
+
+#include <cstddef>
+
+namespace argecho::kernel {
+
+// The 32-bit table's own calls where it has two: mmap2, fstat64 and
+// fcntl64, which take the same arguments for what argecho asks of them.
+enum class Call : long {
+  exit = 1,
+  write = 4,
+  getpid = 20,
+  munmap = 91,
+  schedYield = 158,
+  rtSigaction = 174,
+  rtSigprocmask = 175,
+  mmap = 192,
+  fstat = 197,
+  madvise = 220,
+  fcntl = 221,
+  gettid = 224,
+  exitGroup = 248,
+  tgkill = 268,
+  ppoll = 336,
+  statx = 397,
+};
+
+// mmap2 takes its six arguments as they are; its offset counts pages, and
+// argecho maps no file.
+inline constexpr bool kMapTakesArgumentBlock = false;
+
+// A transparent huge page is what one page-table page maps: 2 MiB with the
+// LPAE page tables that ARM kernels need for huge pages at all. Elsewhere
+// the kernel refuses the advice and the line lies on small pages.
+constexpr std::size_t transparentHugePageSize(std::size_t page) noexcept {
+  return page * (page / 8);
+}
+
+// The number goes in r7 and the arguments in r0 to r5; the kernel answers
+// in r0, with -errno for a failure. In Thumb code r7 may be the frame
+// pointer, so it is saved around the call rather than named as an operand.
+inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,
+                       long fifth = 0, long sixth = 0) noexcept {
+  register long r0 asm("r0") = first;
+  register long r1 asm("r1") = second;
+  register long r2 asm("r2") = third;
+  register long r3 asm("r3") = fourth;
+  register long r4 asm("r4") = fifth;
+  register long r5 asm("r5") = sixth;
+  asm volatile(
+      "push {r7}\n\t"
+      "mov r7, %[call]\n\t"
+      "svc 0\n\t"
+      "pop {r7}"
+      : "+r"(r0)
+      : [call] "r"(static_cast<long>(call)), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5)
+      : "memory");
+  return r0;
+}
+
+}  // namespace argecho::kernel
