@@ -1,5 +1,6 @@
 #include "kernel.hpp"
 
+#include "kernel_layouts.hpp"
 #include "kernel_structures.hpp"
 #include "system_call.hpp"
 
@@ -23,38 +24,6 @@ Outcome<Value> outcomeOf(long answer, Value value) noexcept {
 long argument(const void* pointer) noexcept { return reinterpret_cast<long>(pointer); }
 
 long argument(std::size_t size) noexcept { return static_cast<long>(size); }
-
-// Only the fields that statx with STATX_TYPE fills and argecho reads, padded
-// to the kernel's 256 bytes.
-struct KernelStatx {
-  std::uint32_t mask;
-  std::uint32_t blockSize;
-  std::uint64_t attributes;
-  std::uint32_t links;
-  std::uint32_t owner;
-  std::uint32_t group;
-  std::uint16_t mode;
-  std::uint8_t rest[226];
-};
-static_assert(sizeof(KernelStatx) == 256);
-
-struct KernelPollRequest {
-  int descriptor;
-  short events;
-  short returnedEvents;
-};
-
-// ppoll's timeout, in the layout of the architecture's own ppoll: two longs,
-// 32 bits each on a 32-bit target, where a wait of seconds still fits.
-struct KernelTimeout {
-  long seconds;
-  long nanoseconds;
-};
-
-constexpr long kSignalSetBytes = 8;
-constexpr long kUnblock = 1;        // SIG_UNBLOCK
-constexpr int kEmptyPath = 0x1000;  // AT_EMPTY_PATH
-constexpr unsigned kStatxType = 1;  // STATX_TYPE
 
 std::uint64_t signalBit(int signal) noexcept { return std::uint64_t{1} << (signal - 1); }
 

@@ -28,6 +28,10 @@ inline constexpr int kMapPrivateAnonymous = 0x02 | 0x20;
 inline constexpr int kMapPopulate = 0x8000;
 inline constexpr int kAdviseHugePage = 14;
 inline constexpr int kAdvisePopulateWrite = 23;
+inline constexpr long kSignalSetBytes = 8;  // rt_sigaction's and rt_sigprocmask's sigset_t
+inline constexpr long kUnblock = 1;         // SIG_UNBLOCK
+inline constexpr int kEmptyPath = 0x1000;   // AT_EMPTY_PATH
+inline constexpr unsigned kStatxType = 1;   // STATX_TYPE
 
 [[nodiscard]] Outcome<std::size_t> write(int descriptor, const char* bytes,
                                          std::size_t count) noexcept;

@@ -8,6 +8,34 @@
 
 namespace argecho::kernel {
 
+// struct statx: only the fields that statx with STATX_TYPE fills and argecho
+// reads, padded to the kernel's 256 bytes. Every architecture shares it.
+struct KernelStatx {
+  std::uint32_t mask;
+  std::uint32_t blockSize;
+  std::uint64_t attributes;
+  std::uint32_t links;
+  std::uint32_t owner;
+  std::uint32_t group;
+  std::uint16_t mode;
+  std::uint8_t rest[226];
+};
+static_assert(sizeof(KernelStatx) == 256);
+
+// struct pollfd, for ppoll.
+struct KernelPollRequest {
+  int descriptor;
+  short events;
+  short returnedEvents;
+};
+
+// ppoll's timeout, in the layout of the architecture's own ppoll: two longs,
+// 32 bits each on a 32-bit target, where a wait of seconds still fits.
+struct KernelTimeout {
+  long seconds;
+  long nanoseconds;
+};
+
 // struct stat as fstat fills it, in the generic layout (asm-generic/stat.h).
 struct GenericStat {
   std::uint64_t device;

@@ -7,6 +7,13 @@
 
 namespace argecho::runtime {
 
+// The auxiliary vector's keys that start-up reads: the page size, the
+// address of 16 random bytes, and i386's entry for system calls in the vDSO
+// (no other architecture gives this key).
+inline constexpr std::uintptr_t kAtPageSize = 6;
+inline constexpr std::uintptr_t kAtRandom = 25;
+inline constexpr std::uintptr_t kAtSystemInformation = 32;
+
 // The size of a page: the auxiliary vector's AT_PAGESZ, 4 KiB and more.
 [[nodiscard]] std::size_t pageSize() noexcept;
 

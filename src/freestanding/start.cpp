@@ -57,13 +57,6 @@ namespace std {
 namespace argecho::runtime {
 namespace {
 
-// The auxiliary vector's keys: the page size, the address of 16 random
-// bytes, and i386's entry for system calls in the vDSO (no other
-// architecture gives this key).
-constexpr std::uintptr_t kAtPageSize = 6;
-constexpr std::uintptr_t kAtRandom = 25;
-constexpr std::uintptr_t kAtSystemInformation = 32;
-
 // Until keepStartValues reads the kernel's AT_PAGESZ, the smallest page of
 // every architecture.
 std::size_t startPageSize = 4096;
