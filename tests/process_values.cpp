@@ -5,11 +5,7 @@
 
 #include "process.hpp"
 
-std::size_t argecho::runtime::pageSize() noexcept { return ::getauxval(AT_PAGESZ); }
-
-// AT_SYSINFO, which only i386's kernel gives, and which not every C
-// library's headers name.
-constexpr unsigned long kAtSystemInformation = 32;
+std::size_t argecho::runtime::pageSize() noexcept { return ::getauxval(kAtPageSize); }
 
 std::uintptr_t argecho::runtime::kernelEntry() noexcept {
   return ::getauxval(kAtSystemInformation);
