@@ -1,8 +1,7 @@
 // The operating system as argecho uses it: the few calls the write path, the
 // broken-pipe ending and the line's memory need. Each call gives back its
-// result together with the error number that stopped it, 0 for none; error
-// numbers are the kernel's, which are also errno's on Linux. The caller
-// decides what an error means.
+// result as an Outcome (outcome.hpp): the value and the error number that
+// stopped it.
 //
 // Two implementations keep this contract: one on the C library, and one
 // that makes the system calls itself, for a process with no C library.
@@ -10,13 +9,11 @@
 
 #include <cstddef>
 
+#include "outcome.hpp"
+
 namespace argecho::platform {
 
-template <typename Value>
-struct Outcome {
-  Value value;
-  int error;
-};
+using argecho::Outcome;
 
 // What poll can be asked about; everything else is `other`.
 enum class FileKind { fifo, socket, characterDevice, other };

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "architecture.hpp"
 #include "case_name.hpp"
 #include "gtest/gtest.h"
 #include "platform.hpp"
-#include "process.hpp"
-#include "system_call.hpp"
+#include "start.hpp"
 
 namespace argecho {
 namespace {
@@ -22,7 +22,7 @@ constexpr std::size_t kLargest = ~std::size_t{0};
 
 std::size_t page() { return runtime::pageSize(); }
 
-std::size_t hugePage() { return kernel::transparentHugePageSize(page()); }
+std::size_t hugePage() { return kernel::Architecture::transparentHugePageSize(page()); }
 
 // What the platform rounds a large block up to: huge pages where the
 // architecture has them, pages elsewhere.

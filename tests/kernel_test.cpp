@@ -83,7 +83,7 @@ TEST(KernelError, WriteWithNoReaderIsEpipe) {
   Channel pipe = testing::makePipe();
   pipe.reader.reset();
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
-  const platform::Outcome<std::size_t> taken = kernel::write(pipe.writer.get(), "x", 1);
+  const Outcome<std::size_t> taken = kernel::write(pipe.writer.get(), "x", 1);
   std::signal(SIGPIPE, previous);
   EXPECT_EQ(taken.error, EPIPE);
   EXPECT_EQ(taken.value, 0U);
@@ -93,7 +93,7 @@ TEST(KernelError, WriteWithNoReaderIsEpipe) {
 
 TEST(KernelResult, WriteReturnsTheCountTaken) {
   const Channel pipe = testing::makePipe();
-  const platform::Outcome<std::size_t> taken = kernel::write(pipe.writer.get(), "[x]\n", 4);
+  const Outcome<std::size_t> taken = kernel::write(pipe.writer.get(), "[x]\n", 4);
   EXPECT_EQ(taken.error, 0);
   EXPECT_EQ(taken.value, 4U);
 }
@@ -103,8 +103,7 @@ TEST(KernelResult, StatusFlagsShowNonBlocking) {
   EXPECT_EQ(kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags).value & kernel::kNonBlocking,
             0U);
   testing::setNonBlocking(pipe.writer.get());
-  const platform::Outcome<unsigned> flags =
-      kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags);
+  const Outcome<unsigned> flags = kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags);
   EXPECT_EQ(flags.error, 0);
   EXPECT_NE(flags.value & kernel::kNonBlocking, 0U);
 }
@@ -121,7 +120,7 @@ class KernelFileType : public ::testing::TestWithParam<TypeCase> {};
 TEST_P(KernelFileType, IsTheModesTypeBits) {
   const UniqueFd descriptor = GetParam().open();
   for (const auto& ask : {kernel::fileType, kernel::fileTypeByFstat}) {
-    const platform::Outcome<unsigned> type = ask(descriptor.get());
+    const Outcome<unsigned> type = ask(descriptor.get());
     EXPECT_EQ(type.error, 0);
     EXPECT_EQ(type.value, GetParam().type);
   }
@@ -145,8 +144,7 @@ TEST(KernelResult, PollReportsTheEventsThatWokeIt) {
   EXPECT_EQ(kernel::pollOne(pipe.writer.get(), kernel::kPollOut, kLongWait).value & POLLOUT,
             POLLOUT);
   pipe.reader.reset();
-  const platform::Outcome<short> woken =
-      kernel::pollOne(pipe.writer.get(), kernel::kPollOut, kLongWait);
+  const Outcome<short> woken = kernel::pollOne(pipe.writer.get(), kernel::kPollOut, kLongWait);
   EXPECT_EQ(woken.error, 0);
   EXPECT_EQ(woken.value & POLLERR, POLLERR);
 }
@@ -155,18 +153,18 @@ TEST(KernelResult, PollReportsTheEventsThatWokeIt) {
 // time is up; a broken one wakes it at once, asked or not.
 TEST(KernelResult, PollAskedForNothingEndsOnTheTimeoutOrOnTrouble) {
   Channel pipe = testing::makePipe();
-  const platform::Outcome<short> timedOut = kernel::pollOne(pipe.writer.get(), 0, 20);
+  const Outcome<short> timedOut = kernel::pollOne(pipe.writer.get(), 0, 20);
   EXPECT_EQ(timedOut.error, 0);
   EXPECT_EQ(timedOut.value, 0);
   pipe.reader.reset();
-  const platform::Outcome<short> broken = kernel::pollOne(pipe.writer.get(), 0, kLongWait);
+  const Outcome<short> broken = kernel::pollOne(pipe.writer.get(), 0, kLongWait);
   EXPECT_EQ(broken.error, 0);
   EXPECT_EQ(broken.value & kernel::kPollTrouble, POLLERR);
 }
 
 TEST(KernelResult, MappedMemoryIsWritableAndZeroed) {
   constexpr std::size_t kSize = 3 * 4096 + 5;
-  const platform::Outcome<void*> mapping = kernel::mapMemory(
+  const Outcome<void*> mapping = kernel::mapMemory(
       kSize, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous | kernel::kMapPopulate);
   ASSERT_EQ(mapping.error, 0);
   auto* const bytes = static_cast<unsigned char*>(mapping.value);

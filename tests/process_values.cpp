@@ -3,7 +3,7 @@
 // start-up of its own: the same values, from the C library.
 #include <sys/auxv.h>
 
-#include "process.hpp"
+#include "start.hpp"
 
 std::size_t argecho::runtime::pageSize() noexcept { return ::getauxval(kAtPageSize); }
 

@@ -1,7 +1,7 @@
 #include "kernel.hpp"
 
+#include "architecture.hpp"
 #include "kernel_layouts.hpp"
-#include "kernel_structures.hpp"
 #include "system_call.hpp"
 
 namespace argecho::kernel {
@@ -64,7 +64,7 @@ Outcome<short> pollOne(int descriptor, short events, int milliseconds) noexcept 
 Outcome<void*> mapMemory(std::size_t size, int protection, int flags) noexcept {
   constexpr long kNoFile = -1;
   long answer = 0;
-  if constexpr (kMapTakesArgumentBlock) {
+  if constexpr (Architecture::mapTakesArgumentBlock) {
     const long block[6] = {0, argument(size), protection, flags, kNoFile, /*offset=*/0};
     answer = systemCall(Call::mmap, argument(block));
   } else {

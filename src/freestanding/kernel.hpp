@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform.hpp"
+#include "outcome.hpp"
 
 namespace argecho::kernel {
 
-using platform::Outcome;
+using argecho::Outcome;
 
 // The ABI's values, which every architecture with a runtime of argecho's own
 // shares.

@@ -15,10 +15,10 @@
 
 #include <cstddef>
 
+#include "architecture.hpp"
 #include "kernel.hpp"
 #include "kernel_layouts.hpp"
-#include "kernel_structures.hpp"
-#include "process.hpp"
+#include "start.hpp"
 #include "system_call.hpp"
 
 namespace argecho::kernel {

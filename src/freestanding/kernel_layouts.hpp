@@ -1,5 +1,5 @@
 // The layouts of the kernel's structures that argecho passes, as the
-// architectures share them; each architecture's kernel_structures.hpp names
+// architectures share them; each architecture's architecture.hpp names
 // the ones it uses. Only the fields argecho reads or sets are named.
 #pragma once
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "architecture.hpp"
 #include "kernel.hpp"
-#include "process.hpp"
-#include "system_call.hpp"
+#include "start.hpp"
 
 namespace argecho::platform {
 namespace {
@@ -111,7 +111,7 @@ Outcome<Wake> awaitWritable(int descriptor, bool askForRoom, int boundMillisecon
 // the block is mapped at its own size instead.
 Outcome<Memory> obtainMemory(std::size_t size) noexcept {
   const std::size_t page = runtime::pageSize();
-  const std::size_t hugePage = kernel::transparentHugePageSize(page);
+  const std::size_t hugePage = kernel::Architecture::transparentHugePageSize(page);
   // Sizes are rounded up to whole pages, or to whole huge pages with one
   // more for alignment, before they are asked for; a size too close to the
   // largest to be rounded so could never be mapped anyway.

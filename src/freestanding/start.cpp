@@ -20,10 +20,11 @@
 // memory functions, is built without link-time optimisation: as with the C
 // library's start files, what only the entry's assembly refers to must stay
 // an ordinary symbol.
+#include "start.hpp"
+
 #include <cstdint>
 
 #include "platform.hpp"
-#include "process.hpp"
 
 extern "C" {
 

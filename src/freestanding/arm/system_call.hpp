@@ -2,8 +2,6 @@
 // makes in the EABI's table, and the `svc 0` instruction that makes them.
 #pragma once
 
-#include <cstddef>
-
 namespace argecho::kernel {
 
 // The 32-bit table's own calls where it has two: mmap2, fstat64 and
@@ -26,17 +24,6 @@ enum class Call : long {
   ppoll = 336,
   statx = 397,
 };
-
-// mmap2 takes its six arguments as they are; its offset counts pages, and
-// argecho maps no file.
-inline constexpr bool kMapTakesArgumentBlock = false;
-
-// A transparent huge page is what one page-table page maps: 2 MiB with the
-// LPAE page tables that ARM kernels need for huge pages at all. Elsewhere
-// the kernel refuses the advice and the line lies on small pages.
-constexpr std::size_t transparentHugePageSize(std::size_t page) noexcept {
-  return page * (page / 8);
-}
 
 // The number goes in r7 and the arguments in r0 to r5; the kernel answers
 // in r0, with -errno for a failure. In Thumb code r7 may be the frame

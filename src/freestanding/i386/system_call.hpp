@@ -2,9 +2,7 @@
 // instruction that makes them.
 #pragma once
 
-#include <cstddef>
-
-#include "process.hpp"
+#include "start.hpp"
 
 namespace argecho::kernel {
 
@@ -28,18 +26,6 @@ enum class Call : long {
   ppoll = 309,
   statx = 383,
 };
-
-// mmap2 takes its six arguments as they are; its offset counts pages, and
-// argecho maps no file.
-inline constexpr bool kMapTakesArgumentBlock = false;
-
-// A transparent huge page is what one page-table page maps: 2 MiB with the
-// PAE page tables of Debian's kernels and on an x86-64 kernel. A kernel
-// without PAE maps 4 MiB, which an extent of 2 MiB never fills: the line
-// then lies on small pages, as where huge pages are off.
-constexpr std::size_t transparentHugePageSize(std::size_t page) noexcept {
-  return page * (page / 8);
-}
 
 // The number goes in eax and the arguments in ebx, ecx, edx, esi, edi and
 // ebp; the kernel answers in eax, with -errno for a failure. The call goes

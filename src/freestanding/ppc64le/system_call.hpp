@@ -2,8 +2,6 @@
 // instruction that makes them.
 #pragma once
 
-#include <cstddef>
-
 namespace argecho::kernel {
 
 enum class Call : long {
@@ -24,15 +22,6 @@ enum class Call : long {
   ppoll = 281,
   statx = 383,
 };
-
-// mmap takes its six arguments as they are.
-inline constexpr bool kMapTakesArgumentBlock = false;
-
-// The size of a transparent huge page depends on which MMU the kernel
-// drives (16 MiB with the hash table, 2 MiB with the radix tree, for 64 KiB
-// pages), which a process cannot tell without reading a file; the line is
-// laid on ordinary pages, which are 64 KiB on Debian's kernels.
-constexpr std::size_t transparentHugePageSize(std::size_t /*page*/) noexcept { return 0; }
 
 // The number goes in r0 and the arguments in r3 to r8; the kernel answers
 // in r3 and flags a failure in cr0's summary-overflow bit, with a positive

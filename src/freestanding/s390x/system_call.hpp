@@ -2,7 +2,7 @@
 // instruction that makes them.
 #pragma once
 
-#include <cstddef>
+#include "generic/register_system_call.hpp"
 
 namespace argecho::kernel {
 
@@ -25,31 +25,8 @@ enum class Call : long {
   statx = 379,
 };
 
-// s390x's mmap is the old one: its one argument is the address of a block
-// that holds the six.
-inline constexpr bool kMapTakesArgumentBlock = true;
-
-// A transparent huge page is one segment, 1 MiB, whatever the page size.
-constexpr std::size_t transparentHugePageSize(std::size_t /*page*/) noexcept {
-  return std::size_t{1} << 20;
-}
-
 // The number goes in r1 and the arguments in r2 to r7; the kernel answers
-// in r2, with -errno for a failure.
-inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,
-                       long fifth = 0, long sixth = 0) noexcept {
-  register long r1 asm("r1") = static_cast<long>(call);
-  register long r2 asm("r2") = first;
-  register long r3 asm("r3") = second;
-  register long r4 asm("r4") = third;
-  register long r5 asm("r5") = fourth;
-  register long r6 asm("r6") = fifth;
-  register long r7 asm("r7") = sixth;
-  asm volatile("svc 0"
-               : "+r"(r2)
-               : "r"(r1), "r"(r3), "r"(r4), "r"(r5), "r"(r6), "r"(r7)
-               : "memory");
-  return r2;
-}
+// in r2.
+ARGECHO_SYSTEM_CALL_IN_REGISTERS("svc 0", "r1", "r2", "r3", "r4", "r5", "r6", "r7")
 
 }  // namespace argecho::kernel

@@ -2,8 +2,6 @@
 // instruction that makes them.
 #pragma once
 
-#include <cstddef>
-
 namespace argecho::kernel {
 
 enum class Call : long {
@@ -24,15 +22,6 @@ enum class Call : long {
   ppoll = 271,
   statx = 332,
 };
-
-// mmap takes its six arguments as they are.
-inline constexpr bool kMapTakesArgumentBlock = false;
-
-// A transparent huge page is what one page-table page of PAGE-size pages
-// maps: 2 MiB for x86-64's 4 KiB pages.
-constexpr std::size_t transparentHugePageSize(std::size_t page) noexcept {
-  return page * (page / 8);
-}
 
 // Arguments go in rdi, rsi, rdx, r10, r8 and r9; the kernel answers in rax,
 // with -errno for a failure, and overwrites rcx and r11.

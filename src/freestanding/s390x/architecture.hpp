@@ -1,0 +1,24 @@
+// s390x Linux: the layouts of its kernel structures, its mmap and its huge
+// pages.
+#pragma once
+
+#include "generic/architecture.hpp"
+#include "kernel_layouts.hpp"
+
+namespace argecho::kernel {
+
+using KernelStat = LinksFirstStat;
+using KernelSignalAction = SignalActionWithRestorer;
+
+struct Architecture : GenericArchitecture {
+  // s390x's mmap is the old one: its one argument is the address of a block
+  // that holds the six.
+  static constexpr bool mapTakesArgumentBlock = true;
+
+  // A transparent huge page is one segment, 1 MiB, whatever the page size.
+  static constexpr std::size_t transparentHugePageSize(std::size_t /*page*/) noexcept {
+    return std::size_t{1} << 20;
+  }
+};
+
+}  // namespace argecho::kernel
