@@ -117,6 +117,22 @@ std::optional<std::string> straceOrSkipReason(std::string& reason) {
   return strace;
 }
 
+const char* applicableEverywhere() { return nullptr; }
+
+const char* hostedAllocatorHasTheBreak() {
+  return freestandingUnderTest() ? nullptr
+                                 : "the C library's allocator falls back to the program break";
+}
+
+// The C library's fstat on a 32-bit target asks statx itself, and fails when
+// statx is refused for any reason but ENOSYS; on a 64-bit one it asks fstat.
+const char* hostedFstatAsksStatxOn32Bit() {
+  return freestandingUnderTest() || sizeof(void*) == 8
+             ? nullptr
+             : "on a 32-bit target the C library's fstat asks statx itself, and fails when it "
+               "is refused for any reason but ENOSYS";
+}
+
 struct FaultCase {
   const char* name;
   // strace's -e inject=... expressions.
@@ -125,9 +141,9 @@ struct FaultCase {
   const char* status;
   bool lineArrives;
   std::vector<std::string> (*makeArguments)() = lineOfSomeKibibytes;
-  // A fault that only the program without a C library can be given from
-  // outside; why, for the other.
-  const char* onlyFreestandingBecause = nullptr;
+  // Why the fault cannot be given from outside to the program under test,
+  // or nullptr where it can.
+  const char* (*notApplicableBecause)() = applicableEverywhere;
 };
 
 class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
@@ -139,8 +155,8 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
   if (!strace) {
     GTEST_SKIP() << skipReason;
   }
-  if (fault.onlyFreestandingBecause != nullptr && !freestandingUnderTest()) {
-    GTEST_SKIP() << fault.onlyFreestandingBecause;
+  if (const char* const reason = fault.notApplicableBecause(); reason != nullptr) {
+    GTEST_SKIP() << reason;
   }
   std::vector<std::string> traceOptions{"-o", "/dev/null"};
   for (const std::string& injection : fault.injections) {
@@ -209,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "exit 1",
                   false,
                   lineOfSomeKibibytes,
-                  "the C library's allocator falls back to the program break"},
+                  hostedAllocatorHasTheBreak},
         FaultCase{"OldKernelSlowReader", kOldKernel, Output::slowNonBlockingPipe, "exit 0", true,
                   argumentsOfOverOneMebibyte},
         FaultCase{"OldKernelFullDevice", kOldKernel, Output::fullDevice, "exit 1", false,
@@ -222,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "exit 0",
                   true,
                   argumentsOfOverOneMebibyte,
-                  "on 32-bit targets the C library's fstat asks statx itself, and fails when it "
-                  "is refused for any reason but ENOSYS"},
+                  hostedFstatAsksStatxOn32Bit},
         FaultCase{"MadviseRefusedByPolicy",
                   {"madvise:error=EPERM"},
                   Output::pipe,
