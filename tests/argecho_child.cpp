@@ -105,22 +105,6 @@ std::chrono::microseconds microsecondsOf(timeval time) {
   return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
 }
 
-// The state letter of /proc/PID/stat: R running, S asleep and so on; '?'
-// once the process is gone.
-char processState(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    return '?';
-  }
-  std::string text(512, '\0');
-  const ssize_t got = ::read(descriptor, text.data(), text.size());
-  ::close(descriptor);
-  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  const std::size_t nameEnd = text.rfind(')');
-  return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '?' : text[nameEnd + 2];
-}
-
 // The child's argv: the arguments as given or, behind a launcher or an
 // emulator, that command, the program's path and the arguments after the
 // name. An emulator is told the name to pass (qemu's -0).
@@ -209,7 +193,7 @@ bool ArgechoChild::hasEnded() const {
 
 bool ArgechoChild::waitUntilAsleep() const {
   while (!hasEnded()) {
-    if (processState(pid_) == 'S') {
+    if (schedulerState("/proc/" + std::to_string(pid_) + "/stat") == 'S') {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -73,6 +73,12 @@ std::string readFile(int descriptor) {
   }
 }
 
+Channel makeSocketPair(int type) {
+  std::array<int, 2> ends{};
+  checked(::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends.data()), "socketpair");
+  return {.reader = UniqueFd(ends[0]), .writer = UniqueFd(ends[1])};
+}
+
 }  // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
@@ -96,17 +102,9 @@ Channel makePipe() {
   return {.reader = UniqueFd(ends[0]), .writer = UniqueFd(ends[1])};
 }
 
-Channel makeStreamSocketPair() {
-  std::array<int, 2> ends{};
-  checked(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()), "socketpair");
-  return {.reader = UniqueFd(ends[0]), .writer = UniqueFd(ends[1])};
-}
+Channel makeStreamSocketPair() { return makeSocketPair(SOCK_STREAM); }
 
-Channel makeSeqpacketSocketPair() {
-  std::array<int, 2> ends{};
-  checked(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()), "socketpair");
-  return {.reader = UniqueFd(ends[0]), .writer = UniqueFd(ends[1])};
-}
+Channel makeSeqpacketSocketPair() { return makeSocketPair(SOCK_SEQPACKET); }
 
 Channel makeTerminal() {
   UniqueFd controller(checked(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt"));
@@ -146,11 +144,6 @@ void setNonBlocking(int descriptor) {
   checked(::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK), "fcntl(F_SETFL)");
 }
 
-void setBlocking(int descriptor) {
-  const int flags = checked(::fcntl(descriptor, F_GETFL), "fcntl(F_GETFL)");
-  checked(::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK), "fcntl(F_SETFL)");
-}
-
 void fillWithMessages(int socket) {
   const char message = 'm';
   while (::send(socket, &message, 1, MSG_DONTWAIT) == 1) {
@@ -174,6 +167,19 @@ std::string readArrived(int descriptor) {
   checked(::fstat(descriptor, &status), "fstat");
   return S_ISREG(status.st_mode) ? readFile(descriptor)
                                  : readStream(descriptor, std::chrono::microseconds(0));
+}
+
+char schedulerState(const std::string& statPath) {
+  const int descriptor = ::open(statPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return '?';
+  }
+  std::string text(512, '\0');
+  const ssize_t got = ::read(descriptor, text.data(), text.size());
+  ::close(descriptor);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  const std::size_t nameEnd = text.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '?' : text[nameEnd + 2];
 }
 
 std::string readSlowly(int descriptor) {

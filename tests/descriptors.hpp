@@ -48,7 +48,6 @@ Channel makeRegularFile();
 UniqueFd openPath(const char* path, int flags);
 
 void setNonBlocking(int descriptor);
-void setBlocking(int descriptor);
 // Sends one-byte messages on a non-blocking seqpacket socket until it
 // refuses more.
 void fillWithMessages(int socket);
@@ -59,6 +58,10 @@ void setSendTimeout(int socket, int milliseconds);
 // What has reached a descriptor: a regular file's whole contents, or all a
 // stream yields until its writers are gone.
 std::string readArrived(int descriptor);
+
+// The state letter of a /proc/PID/stat or /proc/PID/task/TID/stat file: R
+// running, S asleep and so on; '?' once the process or thread is gone.
+char schedulerState(const std::string& statPath);
 
 // Reads a stream to its end in small pieces with a pause between them, so
 // that a writer keeps finding it full.

@@ -97,10 +97,7 @@ std::atomic<int> interruptions{0};
 void countInterruption(int /*signal*/) { interruptions.fetch_add(1); }
 
 char threadState(pid_t thread) {
-  const std::string path = "/proc/self/task/" + std::to_string(thread) + "/stat";
-  const std::string text = testing::readArrived(testing::openPath(path.c_str(), O_RDONLY).get());
-  const std::size_t nameEnd = text.rfind(')');
-  return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '?' : text[nameEnd + 2];
+  return testing::schedulerState("/proc/self/task/" + std::to_string(thread) + "/stat");
 }
 
 // Installs a handler without SA_RESTART, so that a blocked write fails with

@@ -1,5 +1,5 @@
-// i386 Linux: the numbers of the calls argecho makes, and the `int $0x80`
-// instruction that makes them.
+// i386 Linux: the numbers of the calls argecho makes, and the way into the
+// kernel that makes them: the vDSO's entry, or `int $0x80`.
 #pragma once
 
 #include "start.hpp"
