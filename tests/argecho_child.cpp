@@ -191,6 +191,10 @@ bool ArgechoChild::hasEnded() const {
          info.si_pid == pid_;
 }
 
+std::chrono::microseconds ArgechoChild::processorTimeSoFar() const {
+  return testing::processorTimeSoFar("/proc/" + std::to_string(pid_) + "/stat");
+}
+
 bool ArgechoChild::waitUntilAsleep() const {
   while (!hasEnded()) {
     if (schedulerState("/proc/" + std::to_string(pid_) + "/stat") == 'S') {

@@ -67,6 +67,8 @@ class ArgechoChild {
   // Returns once the child sleeps, as it does only inside a system call that
   // waits; false if it ended first.
   bool waitUntilAsleep() const;
+  // The processor time the child has used so far.
+  [[nodiscard]] std::chrono::microseconds processorTimeSoFar() const;
 
  private:
   UniqueFd input_;

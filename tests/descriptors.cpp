@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace argecho::testing {
 namespace {
@@ -169,17 +171,44 @@ std::string readArrived(int descriptor) {
                                  : readStream(descriptor, std::chrono::microseconds(0));
 }
 
-char schedulerState(const std::string& statPath) {
+namespace {
+
+// The fields of a /proc/PID/stat file that follow the command's name, from
+// the state letter on; empty once the process is gone.
+std::vector<std::string> statFieldsAfterName(const std::string& statPath) {
   const int descriptor = ::open(statPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    return '?';
+    return {};
   }
-  std::string text(512, '\0');
+  std::string text(1024, '\0');
   const ssize_t got = ::read(descriptor, text.data(), text.size());
   ::close(descriptor);
   text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   const std::size_t nameEnd = text.rfind(')');
-  return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '?' : text[nameEnd + 2];
+  std::vector<std::string> fields;
+  std::istringstream rest(nameEnd == std::string::npos ? "" : text.substr(nameEnd + 1));
+  for (std::string field; rest >> field;) {
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+}  // namespace
+
+char schedulerState(const std::string& statPath) {
+  const std::vector<std::string> fields = statFieldsAfterName(statPath);
+  return fields.empty() || fields.front().empty() ? '?' : fields.front().front();
+}
+
+std::chrono::microseconds processorTimeSoFar(const std::string& statPath) {
+  // utime and stime, the 14th and 15th fields, counted in clock ticks.
+  constexpr std::size_t kUserTime = 14 - 3;
+  const std::vector<std::string> fields = statFieldsAfterName(statPath);
+  if (fields.size() <= kUserTime + 1) {
+    return {};
+  }
+  const long ticks = std::stol(fields[kUserTime]) + std::stol(fields[kUserTime + 1]);
+  return std::chrono::microseconds(ticks * 1'000'000 / ::sysconf(_SC_CLK_TCK));
 }
 
 std::string readSlowly(int descriptor) {

@@ -1,6 +1,7 @@
 // Real descriptors for the tests to hand the program as its standard output.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,10 @@ std::string readArrived(int descriptor);
 // The state letter of a /proc/PID/stat or /proc/PID/task/TID/stat file: R
 // running, S asleep and so on; '?' once the process or thread is gone.
 char schedulerState(const std::string& statPath);
+
+// The processor time a /proc/PID/stat file reports so far, in user and
+// kernel mode together, to the clock tick; zero once the process is gone.
+std::chrono::microseconds processorTimeSoFar(const std::string& statPath);
 
 // Reads a stream to its end in small pieces with a pause between them, so
 // that a writer keeps finding it full.

@@ -336,7 +336,10 @@ class Memcheck : public ::testing::TestWithParam<MemcheckCase> {};
 
 TEST_P(Memcheck, FindsNoError) {
   if (!freestandingUnderTest()) {
-    GTEST_SKIP() << "the hosted program is checked by the sanitizers instead";
+    GTEST_SKIP() << (programUnderTest().addressSanitized
+                         ? "the program runs under AddressSanitizer, beside which memcheck cannot"
+                         : "memcheck checks the program without a C library; AddressSanitizer "
+                           "checks the same code on the C library, on x86-64");
   }
   if (underEmulation()) {
     GTEST_SKIP() << "under emulation valgrind would check the emulator, not the program";

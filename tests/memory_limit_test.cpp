@@ -1,10 +1,15 @@
 // Short of memory: under any address-space or data limit at which the floor
-// (a process with no C library that only writes "[]\n") runs, and with the
-// same headroom beyond argecho's own, larger image, argecho writes its whole
-// line with status 0 or nothing with status 1. Never a crash, a partial
-// line or a byte on standard error, at any limit of the sweep.
+// runs (a process on the same runtime that only writes "[]\n": with no C
+// library, or the C library's start-up and nothing more), and with the same
+// headroom beyond argecho's own, larger image, argecho writes its whole line
+// with status 0 or nothing with status 1. Never a crash, a partial line or a
+// byte on standard error, at any limit of the sweep. Below the floor's needs
+// the kernel refuses the program or, on the C library, its start-up ends the
+// process before argecho's code runs, as that library does.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,14 @@ namespace {
 const rlim_t kPage = static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 
 rlim_t roundUpToPage(rlim_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+
+// How many limits a sweep tries: ARGECHO_TEST_SWEEP_STEPS, where set, for
+// a target emulated whole, on which each run is slow.
+rlim_t sweepSteps() {
+  const char* const chosen = std::getenv("ARGECHO_TEST_SWEEP_STEPS");
+  const rlim_t steps = chosen != nullptr ? std::strtoul(chosen, nullptr, 10) : 0;
+  return steps > 0 ? steps : 64;
+}
 
 enum class Limit { addressSpace, data };
 
@@ -40,19 +53,66 @@ LimitedRun runUnder(const std::string& program, const std::vector<std::string>& 
   return {.ending = child.waitUnchecked(), .arrived = std::move(arrived)};
 }
 
-// The least limit at which the floor starts and ends with status 0.
+// The least limit at which the floor starts and ends with status 0, to the
+// page: doubled from a quarter mebibyte until the floor runs, then halved
+// back, for each run is slow where the whole machine is emulated.
 rlim_t floorNeeds(const std::string& floor, const std::vector<std::string>& arguments,
                   Limit limit) {
-  rlim_t fails = 0;
-  rlim_t runs = rlim_t{1} << 30;
-  if (runUnder(floor, arguments, limit, fails).ending.status == "exit 0") {
+  const auto floorRuns = [&](rlim_t bytes) {
+    return runUnder(floor, arguments, limit, bytes).ending.status == "exit 0";
+  };
+  if (floorRuns(0)) {
     return 0;
+  }
+  constexpr rlim_t kMost = rlim_t{1} << 30;
+  rlim_t fails = 0;
+  rlim_t runs = rlim_t{256} << 10;
+  while (runs < kMost && !floorRuns(runs)) {
+    fails = runs;
+    runs *= 2;
   }
   while (runs - fails > kPage) {
     const rlim_t middle = (fails + runs) / 2 / kPage * kPage;
-    (runUnder(floor, arguments, limit, middle).ending.status == "exit 0" ? runs : fails) = middle;
+    (floorRuns(middle) ? runs : fails) = middle;
   }
   return runs;
+}
+
+// The least limit at which argecho is sure to start: what the floor needs
+// with these arguments, and room for argecho's larger image.
+rlim_t leastLimitToStart(const std::vector<std::string>& arguments, Limit limit) {
+  const std::optional<std::string> floor = floorProgram();
+  if (!floor) {
+    throw std::logic_error("no floor program was built for the " +
+                           std::string(programUnderTest().runtime) + " runtime");
+  }
+  const rlim_t largerImage =
+      ElfFile(programUnderTest().path).loadedBytes(kPage) - ElfFile(*floor).loadedBytes(kPage);
+  return floorNeeds(*floor, arguments, limit) + largerImage;
+}
+
+const char* whyNoLimitCanBeTested() {
+  if (underEmulation()) {
+    return "under emulation the limits would fall on the emulator's own memory";
+  }
+  if (programUnderTest().addressSanitized) {
+    return "AddressSanitizer reserves more address space than any such limit allows";
+  }
+  return nullptr;
+}
+
+// Where argecho starts but the line it must lay out does not fit, it ends
+// quietly with status 1: not a crash, and not a partial line.
+TEST(Memory, NoRoomForTheLineEndsWithStatusOneAndNothingWritten) {
+  if (const char* const reason = whyNoLimitCanBeTested(); reason != nullptr) {
+    GTEST_SKIP() << reason;
+  }
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  const rlim_t limit = leastLimitToStart(arguments, Limit::addressSpace);
+  const LimitedRun run = runUnder(programUnderTest().path, arguments, Limit::addressSpace, limit);
+  EXPECT_EQ(run.ending.status, "exit 1") << "at an address-space limit of " << limit << " bytes";
+  EXPECT_EQ(run.arrived, "");
+  EXPECT_EQ(run.ending.standardError, "");
 }
 
 struct LimitCase {
@@ -64,24 +124,25 @@ struct LimitCase {
 class MemoryLimit : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(MemoryLimit, WholeLineWithStatusZeroOrNothingWithStatusOne) {
-  if (!freestandingUnderTest()) {
-    GTEST_SKIP() << "the C library's own start-up fails under such limits before main, and "
-                    "says so on standard error";
+  if (const char* const reason = whyNoLimitCanBeTested(); reason != nullptr) {
+    GTEST_SKIP() << reason;
   }
-  if (underEmulation()) {
-    GTEST_SKIP() << "under emulation the limits would fall on the emulator's own memory";
-  }
-  const std::optional<std::string> floor = floorProgram();
-  ASSERT_TRUE(floor.has_value()) << "no floor program was built";
   const std::vector<std::string> arguments = GetParam().makeArguments();
   const std::string line = referenceLine(arguments);
-  const rlim_t largerImage =
-      ElfFile(programUnderTest().path).loadedBytes(kPage) - ElfFile(*floor).loadedBytes(kPage);
-  const rlim_t lowest = floorNeeds(*floor, arguments, GetParam().limit) + largerImage;
+  const rlim_t lowest = leastLimitToStart(arguments, GetParam().limit);
   // From no room for the line to room for it twice over.
   const rlim_t span = roundUpToPage(2 * line.size()) + 64 * kPage;
-  constexpr rlim_t kSteps = 64;
-  const rlim_t step = roundUpToPage(span / kSteps);
+  const rlim_t step = roundUpToPage(span / sweepSteps());
+  // Below it the kernel, or the C library's start-up, may end the run
+  // before argecho's code does, as they decide; whatever ends it, no part of
+  // the line arrives without the rest.
+  for (const rlim_t bytes : {lowest / 4 / kPage * kPage, lowest / 2 / kPage * kPage,
+                             lowest > kPage ? lowest - kPage : 0}) {
+    const LimitedRun run = runUnder(programUnderTest().path, arguments, GetParam().limit, bytes);
+    EXPECT_TRUE(run.arrived.empty() || (run.ending.status == "exit 0" && run.arrived == line))
+        << run.arrived.size() << " bytes arrived, " << run.ending.status << ", at a limit of "
+        << bytes << " bytes, below the floor's";
+  }
   std::string lastStatus;
   for (rlim_t bytes = lowest; bytes <= lowest + span; bytes += step) {
     const LimitedRun run = runUnder(programUnderTest().path, arguments, GetParam().limit, bytes);

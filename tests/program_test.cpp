@@ -170,39 +170,6 @@ TEST(NoReader, ReaderLeavingMidLineEndsBySigpipeUnderIgnore) {
   EXPECT_EQ(child.wait().status, "killed by SIGPIPE");
 }
 
-// --- No memory for the line --------------------------------------------------
-
-// Below some address-space limit the program never reaches its own code: the
-// kernel refuses to start it or kills it half-way, or the C library gives up
-// before main. Above that lies a window where everything but the line's
-// buffer fits. The first limit at which the program ends by itself must show
-// it ending quietly with status 1, not crashing and not writing a partial line.
-TEST(Memory, NoRoomForTheLineEndsWithStatusOneAndNothingWritten) {
-  if (underEmulation()) {
-    GTEST_SKIP() << "under emulation the limit would fall on the emulator's own memory";
-  }
-  if (programUnderTest().addressSanitized) {
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit allows";
-  }
-  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
-  constexpr rlim_t kStep = 128 * 1024;
-  for (rlim_t limit = referenceLine(arguments).size(); limit < 256 * 1024 * 1024; limit += kStep) {
-    Channel pipe = makePipe();
-    const Ending ending = ArgechoChild({.arguments = arguments,
-                                        .standardOutput = pipe.writer.get(),
-                                        .addressSpaceLimit = limit})
-                              .waitUnchecked();
-    pipe.writer.reset();
-    if (ending.status == "exit 0" || ending.status == "exit 1") {
-      EXPECT_EQ(ending.status, "exit 1") << "at an address-space limit of " << limit << " bytes";
-      EXPECT_EQ(readArrived(pipe.reader.get()), "");
-      EXPECT_EQ(ending.standardError, "");
-      return;
-    }
-  }
-  FAIL() << "the program never started";
-}
-
 // --- Streams that take the line in pieces ---------------------------------
 
 struct SlowReaderCase {

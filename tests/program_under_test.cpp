@@ -30,16 +30,38 @@ const ProgramUnderTest& programUnderTest() {
   return chosen;
 }
 
+namespace {
+
+std::vector<std::string> wordsOf(std::string_view text) {
+  std::vector<std::string> words;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    if (space != 0) {
+      words.emplace_back(text.substr(0, space));
+    }
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+  }
+  return words;
+}
+
+}  // namespace
+
 const std::vector<std::string>& emulator() {
-  static const std::vector<std::string> words(std::begin(kEmulator), std::end(kEmulator) - 1);
+  static const std::vector<std::string> words = [] {
+    const char* const chosen = std::getenv("ARGECHO_TEST_EMULATOR");
+    return chosen != nullptr
+               ? wordsOf(chosen)
+               : std::vector<std::string>(std::begin(kEmulator), std::end(kEmulator) - 1);
+  }();
   return words;
 }
 
 std::optional<std::string> floorProgram() {
-  if (kFloorProgram[0] == '\0') {
+  const char* const floor = freestandingUnderTest() ? kFloorProgram : kHostedFloorProgram;
+  if (floor[0] == '\0') {
     return std::nullopt;
   }
-  return kFloorProgram;
+  return floor;
 }
 
 std::optional<std::string> findCommand(std::string_view name) {

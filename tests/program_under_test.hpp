@@ -30,11 +30,15 @@ const ProgramUnderTest& programUnderTest();
 
 // The user-mode emulator that runs a cross build's programs, empty for a
 // native build. Under it the program's invocation name is passed with -0.
+// ARGECHO_TEST_EMULATOR, where set, names it instead, as space-separated
+// words: empty where a cross build's tests run on the target itself, inside
+// a virtual machine of the target's own architecture.
 const std::vector<std::string>& emulator();
 
 [[nodiscard]] inline bool underEmulation() { return !emulator().empty(); }
 
-// The no-C-library program that only writes "[]\n", where there is one.
+// The program that only writes "[]\n" on the runtime under test, where
+// there is one: without a C library, or on it and linked as argecho is.
 std::optional<std::string> floorProgram();
 
 // The full path of a command found on PATH, if any.

@@ -74,16 +74,23 @@ TEST(SharedOutput, MadeNonBlockingMidLineStillGetsTheWholeLine) {
 // The same with the flag turned on and off every piece the reader takes, 4
 // KiB every two milliseconds or so, from the first byte on. The program waits
 // through it asleep: a busy loop would take about as much processor time as
-// the run took.
+// the wait took. The wait is measured from the first byte, after the start
+// and the line's layout, which an emulated machine makes slow.
 TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
+  using std::chrono::microseconds;
   const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
   Channel pipe = makePipe();
   UniqueFd other = shareOpenFile(pipe.writer);
-  const auto start = std::chrono::steady_clock::now();
   ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
   pipe.writer.reset();
   std::string arrived;
+  std::chrono::steady_clock::time_point firstByte;
+  microseconds processorTimeAtFirstByte{};
   while (readPiece(pipe.reader.get(), arrived, 2)) {
+    if (firstByte == std::chrono::steady_clock::time_point() && !arrived.empty()) {
+      firstByte = std::chrono::steady_clock::now();
+      processorTimeAtFirstByte = child.processorTimeSoFar();
+    }
     // Once bytes arrive the program has read the flags: blocking, as it found them.
     if (other.valid() && !arrived.empty()) {
       toggleNonBlocking(other.get());
@@ -94,14 +101,14 @@ TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const Ending ending = child.wait();
-  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  const auto wait =
+      std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - firstByte);
+  const microseconds waiting = ending.processorTime - processorTimeAtFirstByte;
   EXPECT_EQ(ending.status, "exit 0");
   EXPECT_TRUE(arrived == referenceLine(arguments))
       << arrived.size() << " bytes arrived of " << referenceLine(arguments).size();
-  EXPECT_LT(ending.processorTime, wall / 3)
-      << ending.processorTime.count() << " µs of processor time in a run of " << wall.count()
-      << " µs";
+  EXPECT_LT(waiting, wait / 3) << waiting.count() << " µs of processor time in a wait of "
+                               << wait.count() << " µs";
 }
 
 // --- The reader stops reading while the program waits ---------------------
