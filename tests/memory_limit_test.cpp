@@ -8,6 +8,7 @@
 // process before argecho's code runs, as that library does.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -54,10 +55,13 @@ LimitedRun runUnder(const std::string& program, const std::vector<std::string>& 
 }
 
 // The least limit at which the floor starts and ends with status 0, to the
-// page: doubled from a quarter mebibyte until the floor runs, then halved
-// back, for each run is slow where the whole machine is emulated.
+// page or to a sixteenth of the line, whichever is more: far less than the
+// room the line takes. Doubled from a quarter mebibyte until the floor runs,
+// then halved back, since each run is slow where the whole machine is
+// emulated.
 rlim_t floorNeeds(const std::string& floor, const std::vector<std::string>& arguments,
                   Limit limit) {
+  const rlim_t closeEnough = std::max(kPage, roundUpToPage(referenceLine(arguments).size() / 16));
   const auto floorRuns = [&](rlim_t bytes) {
     return runUnder(floor, arguments, limit, bytes).ending.status == "exit 0";
   };
@@ -71,7 +75,7 @@ rlim_t floorNeeds(const std::string& floor, const std::vector<std::string>& argu
     fails = runs;
     runs *= 2;
   }
-  while (runs - fails > kPage) {
+  while (runs - fails > closeEnough) {
     const rlim_t middle = (fails + runs) / 2 / kPage * kPage;
     (floorRuns(middle) ? runs : fails) = middle;
   }
