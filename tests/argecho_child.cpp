@@ -105,6 +105,9 @@ std::chrono::microseconds microsecondsOf(timeval time) {
   return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
 }
 
+// The /proc file with the scheduler's state and times of process PID.
+std::string statPathOf(pid_t pid) { return "/proc/" + std::to_string(pid) + "/stat"; }
+
 // The child's argv: the arguments as given or, behind a launcher or an
 // emulator, that command, the program's path and the arguments after the
 // name. An emulator is told the name to pass (qemu's -0).
@@ -192,12 +195,12 @@ bool ArgechoChild::hasEnded() const {
 }
 
 std::chrono::microseconds ArgechoChild::processorTimeSoFar() const {
-  return testing::processorTimeSoFar("/proc/" + std::to_string(pid_) + "/stat");
+  return testing::processorTimeSoFar(statPathOf(pid_));
 }
 
 bool ArgechoChild::waitUntilAsleep() const {
   while (!hasEnded()) {
-    if (schedulerState("/proc/" + std::to_string(pid_) + "/stat") == 'S') {
+    if (schedulerState(statPathOf(pid_)) == 'S') {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

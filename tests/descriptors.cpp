@@ -207,7 +207,8 @@ std::chrono::microseconds processorTimeSoFar(const std::string& statPath) {
   if (fields.size() <= kUserTime + 1) {
     return {};
   }
-  const long ticks = std::stol(fields[kUserTime]) + std::stol(fields[kUserTime + 1]);
+  // In 64 bits: a 32-bit long would overflow at 21 s of processor time.
+  const long long ticks = std::stoll(fields[kUserTime]) + std::stoll(fields[kUserTime + 1]);
   return std::chrono::microseconds(ticks * 1'000'000 / ::sysconf(_SC_CLK_TCK));
 }
 

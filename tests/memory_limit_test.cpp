@@ -27,6 +27,7 @@ namespace {
 const rlim_t kPage = static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 
 rlim_t roundUpToPage(rlim_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+rlim_t roundDownToPage(rlim_t bytes) { return bytes / kPage * kPage; }
 
 // How many limits a sweep tries: ARGECHO_TEST_SWEEP_STEPS, where set, for
 // a target emulated whole, on which each run is slow.
@@ -76,7 +77,7 @@ rlim_t floorNeeds(const std::string& floor, const std::vector<std::string>& argu
     runs *= 2;
   }
   while (runs - fails > closeEnough) {
-    const rlim_t middle = (fails + runs) / 2 / kPage * kPage;
+    const rlim_t middle = roundDownToPage((fails + runs) / 2);
     (floorRuns(middle) ? runs : fails) = middle;
   }
   return runs;
@@ -140,7 +141,7 @@ TEST_P(MemoryLimit, WholeLineWithStatusZeroOrNothingWithStatusOne) {
   // Below it the kernel, or the C library's start-up, may end the run
   // before argecho's code does, as they decide; whatever ends it, no part of
   // the line arrives without the rest.
-  for (const rlim_t bytes : {lowest / 4 / kPage * kPage, lowest / 2 / kPage * kPage,
+  for (const rlim_t bytes : {roundDownToPage(lowest / 4), roundDownToPage(lowest / 2),
                              lowest > kPage ? lowest - kPage : 0}) {
     const LimitedRun run = runUnder(programUnderTest().path, arguments, GetParam().limit, bytes);
     EXPECT_TRUE(run.arrived.empty() || (run.ending.status == "exit 0" && run.arrived == line))
