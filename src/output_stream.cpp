@@ -1,5 +1,6 @@
 #include "output_stream.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -46,23 +47,98 @@ OutputStream inspectAfterRefusal(int descriptor) noexcept {
 // one wake a second beyond its reader's own pace.
 constexpr int kWaitBoundMilliseconds = 1000;
 
-// A wake for room that the write refused can be another writer's doing, which
-// filled the stream in between; the same a bound later is a stream that
-// claims room it never gives.
-constexpr int kRoomRefusalsToGiveUp = 2;
+// The first of the sleeps that stand in for a wait where the stream cannot
+// be asked for room, or claims room that it then refuses; each one after it
+// is twice as long, up to the bound.
+constexpr int kFirstSleepMilliseconds = 1;
 
-// Sleeps until the stream reports room, trouble or the bound. After a wake
-// for room that the write still refused, it sleeps out the bound instead of
-// asking for room again: a stream that keeps claiming room it does not give
-// must not make the program spin.
-platform::Outcome<platform::Wake> waitForRoom(int descriptor, platform::Wake previous) noexcept {
-  const bool askForRoom = previous != platform::Wake::room;
+platform::Outcome<platform::Wake> awaitUninterrupted(int descriptor, bool askForRoom,
+                                                     int milliseconds) noexcept {
   platform::Outcome<platform::Wake> wake{};
   do {
-    wake = platform::awaitWritable(descriptor, askForRoom, kWaitBoundMilliseconds);
+    wake = platform::awaitWritable(descriptor, askForRoom, milliseconds);
   } while (wake.error == EINTR);
   return wake;
 }
+
+int sleepUninterrupted(int milliseconds) noexcept {
+  int error = 0;
+  do {
+    error = platform::sleepFor(milliseconds);
+  } while (error == EINTR);
+  return error;
+}
+
+// How the refusals of a live stream are waited out, from the last time it
+// took bytes. The run never ends here because the stream is slow or shared:
+// only a stream that hung up or failed and still refuses gives up, and only
+// a process that can neither wait nor sleep stops trying, since it could go
+// on only by spinning.
+class RefusalWaiter {
+ public:
+  explicit RefusalWaiter(int descriptor) noexcept : descriptor_(descriptor) {}
+
+  // The stream took bytes: it is alive, and the next refusal starts afresh.
+  void streamTookBytes() noexcept {
+    lastWake_ = platform::Wake::bound;
+    nextSleep_ = kFirstSleepMilliseconds;
+  }
+
+  // Whether the last wait ended on a hang-up or an error that the refusal
+  // since shows to be lasting: the stream will never take the line.
+  [[nodiscard]] bool streamIsLost() const noexcept { return lastWake_ == platform::Wake::trouble; }
+
+  // Waits until the write is worth trying again; 0, or the error that left
+  // no way to wait at all.
+  int waitAfterRefusal() noexcept {
+    if (lastWake_ == platform::Wake::room && !lookFindsNoRoom()) {
+      return sleepBackingOff();
+    }
+    const platform::Outcome<platform::Wake> wake =
+        awaitUninterrupted(descriptor_, /*askForRoom=*/true, kWaitBoundMilliseconds);
+    if (wake.error != 0) {
+      return sleepBackingOff();
+    }
+    lastWake_ = wake.value;
+    return 0;
+  }
+
+ private:
+  // After a wake for room that the write then refused: another writer that
+  // shares the stream may have taken the room first, since a wake reaches
+  // every writer and one wins. Then the stream is full again, and a look
+  // that does not sleep finds no room: the usual wait follows, at once. A
+  // stream that still claims room it refuses is slept on instead.
+  bool lookFindsNoRoom() noexcept {
+    const platform::Outcome<platform::Wake> look =
+        awaitUninterrupted(descriptor_, /*askForRoom=*/true, 0);
+    if (look.error != 0 || look.value == platform::Wake::room) {
+      return false;
+    }
+    nextSleep_ = kFirstSleepMilliseconds;
+    return true;
+  }
+
+  // A sleep that still ends on a hang-up or an error, or, where even that
+  // cannot be asked for, a plain one; each twice the last, up to the bound,
+  // so that a stream that never gives room costs a few wakes a second.
+  int sleepBackingOff() noexcept {
+    const int milliseconds = nextSleep_;
+    nextSleep_ = std::min(2 * nextSleep_, kWaitBoundMilliseconds);
+    const platform::Outcome<platform::Wake> wake =
+        awaitUninterrupted(descriptor_, /*askForRoom=*/false, milliseconds);
+    if (wake.error == 0) {
+      lastWake_ = wake.value;
+      return 0;
+    }
+    lastWake_ = platform::Wake::bound;
+    return sleepUninterrupted(milliseconds);
+  }
+
+  int descriptor_;
+  platform::Wake lastWake_ = platform::Wake::bound;
+  int nextSleep_ = kFirstSleepMilliseconds;
+};
 
 void yieldTimes(int count) noexcept {
   for (int turn = 0; turn != count; ++turn) {
@@ -80,17 +156,13 @@ OutputStream inspectOutputStream(int descriptor) noexcept {
 
 WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept {
   std::size_t written = 0;
-  // How the last wait since the stream last took bytes ended, and how many
-  // of those waits it ended by claiming room that the write then refused.
-  platform::Wake previous = platform::Wake::bound;
-  int roomRefused = 0;
+  RefusalWaiter waiter(output.descriptor);
   while (written != bytes.size()) {
     const platform::Outcome<std::size_t> taken =
         platform::writeBytes(output.descriptor, bytes.data() + written, bytes.size() - written);
     if (taken.error == 0 && taken.value > 0) {
       written += taken.value;
-      previous = platform::Wake::bound;
-      roomRefused = 0;
+      waiter.streamTookBytes();
       continue;
     }
     if (taken.error == 0) {
@@ -103,17 +175,12 @@ WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept 
       output = inspectAfterRefusal(output.descriptor);
     }
     if (taken.error == EAGAIN && output.mayWait) {
-      // Hung up or failed, and still refusing; or claiming room and refusing
-      // it again after a bounded sleep: it will never take the line.
-      if (previous == platform::Wake::trouble ||
-          (previous == platform::Wake::room && ++roomRefused == kRoomRefusalsToGiveUp)) {
+      if (waiter.streamIsLost()) {
         return {.written = written, .error = EAGAIN};
       }
-      const platform::Outcome<platform::Wake> wake = waitForRoom(output.descriptor, previous);
-      if (wake.error != 0) {
-        return {.written = written, .error = wake.error};
+      if (const int error = waiter.waitAfterRefusal(); error != 0) {
+        return {.written = written, .error = error};
       }
-      previous = wake.value;
       continue;
     }
     if (taken.error == EPIPE) {
@@ -128,8 +195,10 @@ void dieOfBrokenPipe() noexcept {
   // A SIGPIPE that the failed write left pending is delivered on unblocking.
   (void)platform::unblockSignal(SIGPIPE);
   (void)platform::raiseSignal(SIGPIPE);
-  // Under an inherited "ignore" the process is still here: give delivery a
-  // moment, then restore the default action and raise again.
+  // Under an inherited "ignore" the process is still here: a signal raised
+  // at the calling thread is delivered, and so ignored, before the call
+  // returns. The yields wait for nothing; they only let others run before
+  // the default action is restored and the signal raised again.
   yieldTimes(3);
   (void)platform::restoreDefaultAction(SIGPIPE);
   (void)platform::raiseSignal(SIGPIPE);

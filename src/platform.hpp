@@ -38,6 +38,11 @@ enum class Wake { room, trouble, bound };
 [[nodiscard]] Outcome<Wake> awaitWritable(int descriptor, bool askForRoom,
                                           int boundMilliseconds) noexcept;
 
+// Sleeps for `milliseconds` without a descriptor, where awaitWritable
+// cannot be made (a limit on descriptors, or a policy that refuses it); 0 or
+// the error. One request: EINTR comes back to the caller.
+[[nodiscard]] int sleepFor(int milliseconds) noexcept;
+
 // A block of writable memory and how much of it there is to give back.
 struct Memory {
   char* bytes;

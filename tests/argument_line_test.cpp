@@ -77,6 +77,50 @@ TEST(LineFormat, ArgumentsInOneBlockOutOfOrderRenderInVectorOrder) {
   EXPECT_EQ(std::string(line.bytes().begin(), line.bytes().end()), "[two one three two]\n");
 }
 
+// A vector built in a process may name one string twice, or point into the
+// middle of another: no pointer's neighbour tells where its string ends.
+struct SharedStorageCase {
+  const char* name;
+  std::vector<std::size_t> offsets;
+  std::string expected;
+};
+
+class SharedStorage : public ::testing::TestWithParam<SharedStorageCase> {};
+
+TEST_P(SharedStorage, EachPointerRendersItsOwnString) {
+  const std::string block("xy\0z", 5);
+  std::vector<const char*> pointers;
+  for (const std::size_t offset : GetParam().offsets) {
+    pointers.push_back(block.data() + offset);
+  }
+  const ArgumentLine line = formatArgumentLine(pointers);
+  EXPECT_EQ(std::string(line.bytes().begin(), line.bytes().end()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, SharedStorage,
+    ::testing::Values(SharedStorageCase{"OneStringTwice", {0, 0}, "[xy xy]\n"},
+                      SharedStorageCase{"EmptyStringTwice", {2, 2}, "[ ]\n"},
+                      SharedStorageCase{"TailOfThePrevious", {0, 1}, "[xy y]\n"},
+                      SharedStorageCase{"TailThenWhole", {1, 0}, "[y xy]\n"},
+                      SharedStorageCase{"BackToBackThenRepeated", {0, 3, 3, 0}, "[xy z z xy]\n"}),
+    argecho::testing::CaseName());
+
+// A line of up to 240 bytes is kept inside the object: a command line that
+// short must cost no request for memory. One byte more takes memory.
+TEST(LineStorage, ShortLinesLieInsideTheObjectAndLongerOnesDoNot) {
+  for (const std::size_t lineLength :
+       {std::size_t{3}, std::size_t{239}, std::size_t{240}, std::size_t{241}, std::size_t{4096}}) {
+    const std::string argument(lineLength - 3, 'i');
+    const std::vector<const char*> pointers{argument.c_str()};
+    const ArgumentLine line = formatArgumentLine(pointers);
+    ASSERT_EQ(line.bytes().size(), lineLength);
+    const auto* const object = reinterpret_cast<const char*>(&line);
+    const bool inside = line.bytes().data() >= object && line.bytes().data() < object + sizeof line;
+    EXPECT_EQ(inside, lineLength <= 240) << "a line of " << lineLength << " bytes";
+  }
+}
+
 // exec keeps a real vector far below it, but a vector built in a process
 // can name one string often enough that the line's length passes what a
 // size_t counts. That is a line no memory could hold: it must fail as one,

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "gtest/gtest.h"
+
 namespace argecho::testing {
 namespace {
 
@@ -49,16 +51,6 @@ std::size_t readSome(int descriptor, std::array<char, 4096>& buffer) {
       failWithErrno("read");
     }
   }
-}
-
-std::string readStream(int descriptor, std::chrono::microseconds pause) {
-  std::string arrived;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t got = readSome(descriptor, buffer)) {
-    arrived.append(buffer.data(), got);
-    std::this_thread::sleep_for(pause);
-  }
-  return arrived;
 }
 
 std::string readFile(int descriptor) {
@@ -130,9 +122,8 @@ Channel makeTerminalController() {
 }
 
 Channel makeRegularFile() {
-  std::string name = "/tmp/argecho-test-XXXXXX";
-  UniqueFd file(checked(::mkostemp(name.data(), O_CLOEXEC), "mkostemp"));
-  checked(::unlink(name.c_str()), "unlink");
+  const TemporaryFile name("argecho-file");
+  UniqueFd file = openPath(name.path().c_str(), O_RDWR);
   UniqueFd writer(checked(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0), "dup"));
   return {.reader = std::move(file), .writer = std::move(writer)};
 }
@@ -140,6 +131,13 @@ Channel makeRegularFile() {
 UniqueFd openPath(const char* path, int flags) {
   return UniqueFd(checked(::open(path, flags | O_CLOEXEC), path));
 }
+
+TemporaryFile::TemporaryFile(const std::string& stem)
+    : path_(::testing::TempDir() + stem + "-XXXXXX") {
+  ::close(checked(::mkostemp(path_.data(), O_CLOEXEC), "mkostemp"));
+}
+
+TemporaryFile::~TemporaryFile() { ::unlink(path_.c_str()); }
 
 void setNonBlocking(int descriptor) {
   const int flags = checked(::fcntl(descriptor, F_GETFL), "fcntl(F_GETFL)");
@@ -162,6 +160,16 @@ void setSendBuffer(int socket, int bytes) {
 void setSendTimeout(int socket, int milliseconds) {
   const timeval timeout{.tv_sec = 0, .tv_usec = milliseconds * 1000};
   checked(::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout), "SO_SNDTIMEO");
+}
+
+std::string readStream(int descriptor, std::chrono::microseconds pause) {
+  std::string arrived;
+  std::array<char, 4096> buffer{};
+  while (const std::size_t got = readSome(descriptor, buffer)) {
+    arrived.append(buffer.data(), got);
+    std::this_thread::sleep_for(pause);
+  }
+  return arrived;
 }
 
 std::string readArrived(int descriptor) {

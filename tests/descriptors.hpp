@@ -48,6 +48,22 @@ Channel makeTerminalController();
 Channel makeRegularFile();
 UniqueFd openPath(const char* path, int flags);
 
+// An empty file of its own in the temporary folder, named after `stem` and
+// removed with the object, so that suites running side by side never share
+// one.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& stem);
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile();
+
+  [[nodiscard]] const std::string& path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
+};
+
 void setNonBlocking(int descriptor);
 // Sends one-byte messages on a non-blocking seqpacket socket until it
 // refuses more.
@@ -67,6 +83,10 @@ char schedulerState(const std::string& statPath);
 // The processor time a /proc/PID/stat file reports so far, in user and
 // kernel mode together, to the clock tick; zero once the process is gone.
 std::chrono::microseconds processorTimeSoFar(const std::string& statPath);
+
+// Reads a stream to its end in pieces of at most 4 KiB, with `pause` after
+// each.
+std::string readStream(int descriptor, std::chrono::microseconds pause);
 
 // Reads a stream to its end in small pieces with a pause between them, so
 // that a writer keeps finding it full.

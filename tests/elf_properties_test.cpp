@@ -143,7 +143,8 @@ TEST(ProgramFile, CarriesItsFloatingPointAbi) {
 }
 
 TEST_F(FreestandingFile, StrippedIsAtMostSixteenKibibytes) {
-  const std::string stripped = ::testing::TempDir() + "argecho-stripped";
+  const TemporaryFile strippedFile("argecho-stripped");
+  const std::string& stripped = strippedFile.path();
   const pid_t child = ::fork();
   if (child == 0) {
     ::execl(kStripProgram, kStripProgram, "-o", stripped.c_str(), programUnderTest().path.c_str(),
@@ -155,7 +156,6 @@ TEST_F(FreestandingFile, StrippedIsAtMostSixteenKibibytes) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kStripProgram << " failed";
   struct stat file {};
   ASSERT_EQ(::stat(stripped.c_str(), &file), 0);
-  ::unlink(stripped.c_str());
   EXPECT_LE(file.st_size, 16 * 1024);
 }
 

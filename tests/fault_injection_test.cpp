@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "argecho_child.hpp"
@@ -133,13 +136,21 @@ const char* hostedFstatAsksStatxOn32Bit() {
                "is refused for any reason but ENOSYS";
 }
 
+// What of the line reaches the output.
+enum class Arrival {
+  nothing,
+  wholeLine,
+  // A write whose count strace makes up takes nothing in truth.
+  allButTheFirstByte,
+};
+
 struct FaultCase {
   const char* name;
   // strace's -e inject=... expressions.
   std::vector<std::string> injections;
   Output output;
   const char* status;
-  bool lineArrives;
+  Arrival arrival;
   std::vector<std::string> (*makeArguments)() = lineOfSomeKibibytes;
   // Why the fault cannot be given from outside to the program under test,
   // or nullptr where it can.
@@ -164,9 +175,19 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
   }
   const TracedRun run(*strace, traceOptions, fault.output, fault.makeArguments());
   EXPECT_EQ(run.status(), fault.status);
-  EXPECT_TRUE(run.arrived() == (fault.lineArrives ? run.wholeLine() : ""))
-      << run.arrived().size() << " bytes arrived of " << run.wholeLine().size();
+  const std::string expected = fault.arrival == Arrival::nothing     ? ""
+                               : fault.arrival == Arrival::wholeLine ? run.wholeLine()
+                                                                     : run.wholeLine().substr(1);
+  EXPECT_TRUE(run.arrived() == expected)
+      << run.arrived().size() << " bytes arrived of " << expected.size();
 }
+
+// The calls that wait for room, or sleep, as either runtime makes them on
+// any architecture: the C library's poll may be poll or ppoll, and a 32-bit
+// target's have 64-bit time; "?" lets strace pass a name it does not know
+// for the architecture.
+const std::string kWaitCalls = "?poll,?ppoll,?ppoll_time64";
+const std::string kSleepCalls = "?nanosleep,?clock_nanosleep,?clock_nanosleep_time64";
 
 // Linux before 4.11 has no statx, and a kernel without transparent huge
 // pages or before 5.14 knows neither madvise request the program makes.
@@ -175,78 +196,179 @@ const std::vector<std::string> kOldKernel{"statx:error=ENOSYS", "madvise:error=E
 INSTANTIATE_TEST_SUITE_P(
     Strace, InjectedFault,
     ::testing::Values(
-        FaultCase{"WriteTakesNothing", {"write:retval=0"}, Output::pipe, "exit 1", false},
+        FaultCase{
+            "WriteTakesNothing", {"write:retval=0"}, Output::pipe, "exit 1", Arrival::nothing},
         FaultCase{"EpipeWithoutTheKernelsSignal",
                   {"write:error=EPIPE"},
                   Output::pipe,
                   "killed by SIGPIPE",
-                  false},
+                  Arrival::nothing},
         FaultCase{"SigpipeCannotBeRaised",
                   {"write:error=EPIPE", "tgkill:error=EPERM"},
                   Output::pipe,
                   "exit 2",
-                  false},
+                  Arrival::nothing},
         FaultCase{"InterruptedWriteIsRepeated",
                   {"write:error=EINTR:when=1"},
                   Output::pipe,
                   "exit 0",
-                  true},
-        // A blocking pipe never refuses so unless another process made it
-        // non-blocking for a while; refusing every time while poll reports
-        // room, it ends the run after a bounded sleep.
-        FaultCase{"RefusedForeverWhileClaimingRoom",
-                  {"write:error=EAGAIN"},
+                  Arrival::wholeLine},
+        // A count of one is a write like any other, not a full device.
+        FaultCase{"WriteTakesOneByte",
+                  {"write:retval=1:when=1"},
                   Output::pipe,
-                  "exit 1",
-                  false},
+                  "exit 0",
+                  Arrival::allButTheFirstByte},
         FaultCase{"WouldBlockThenWritable",
                   {"write:error=EAGAIN:when=1"},
                   Output::nonBlockingPipe,
                   "exit 0",
-                  true},
-        FaultCase{"WaitFails",
-                  {"write:error=EAGAIN", "?poll,ppoll:error=ENOMEM"},
+                  Arrival::wholeLine},
+        // A limit on descriptors (RLIMIT_NOFILE 0) or a policy refuses the
+        // wait, and a kernel without the old 32-bit time calls does not know
+        // it: sleeps stand in for it.
+        FaultCase{"WaitCannotBeMade",
+                  {kWaitCalls + ":error=EINVAL"},
+                  Output::slowNonBlockingPipe,
+                  "exit 0",
+                  Arrival::wholeLine,
+                  argumentsOfOverOneMebibyte},
+        FaultCase{"WaitRefusedByPolicy",
+                  {kWaitCalls + ":error=EPERM"},
+                  Output::slowNonBlockingPipe,
+                  "exit 0",
+                  Arrival::wholeLine,
+                  argumentsOfOverOneMebibyte},
+        // With neither a wait nor a sleep, trying on would be a busy loop.
+        FaultCase{"NeitherWaitNorSleepCanBeMade",
+                  {"write:error=EAGAIN", kWaitCalls + ":error=EPERM", kSleepCalls + ":error=EPERM"},
                   Output::nonBlockingPipe,
                   "exit 1",
-                  false},
+                  Arrival::nothing},
         FaultCase{"WaitInterrupted",
-                  {"write:error=EAGAIN:when=1", "?poll,ppoll:error=EINTR:when=1"},
+                  {"write:error=EAGAIN:when=1", kWaitCalls + ":error=EINTR:when=1"},
                   Output::nonBlockingPipe,
                   "exit 0",
-                  true},
+                  Arrival::wholeLine},
         FaultCase{"UnreadableStatusFlagsCountAsBlocking",
                   {"fcntl,?fcntl64:error=EBADF", "write:error=EAGAIN"},
                   Output::nonBlockingSocket,
                   "exit 1",
-                  false},
+                  Arrival::nothing},
         FaultCase{"NoMemoryForTheLine",
                   {"mmap,?mmap2:error=ENOMEM"},
                   Output::pipe,
                   "exit 1",
-                  false,
+                  Arrival::nothing,
                   lineOfSomeKibibytes,
                   hostedAllocatorHasTheBreak},
-        FaultCase{"OldKernelSlowReader", kOldKernel, Output::slowNonBlockingPipe, "exit 0", true,
+        FaultCase{"OldKernelSlowReader", kOldKernel, Output::slowNonBlockingPipe, "exit 0",
+                  Arrival::wholeLine, argumentsOfOverOneMebibyte},
+        FaultCase{"OldKernelFullDevice", kOldKernel, Output::fullDevice, "exit 1", Arrival::nothing,
                   argumentsOfOverOneMebibyte},
-        FaultCase{"OldKernelFullDevice", kOldKernel, Output::fullDevice, "exit 1", false,
-                  argumentsOfOverOneMebibyte},
-        FaultCase{"OldKernelNoReader", kOldKernel, Output::noReader, "killed by SIGPIPE", false,
-                  argumentsOfOverOneMebibyte},
+        FaultCase{"OldKernelNoReader", kOldKernel, Output::noReader, "killed by SIGPIPE",
+                  Arrival::nothing, argumentsOfOverOneMebibyte},
         FaultCase{"StatxRefusedByPolicy",
                   {"statx:error=EPERM"},
                   Output::slowNonBlockingPipe,
                   "exit 0",
-                  true,
+                  Arrival::wholeLine,
                   argumentsOfOverOneMebibyte,
                   hostedFstatAsksStatxOn32Bit},
         FaultCase{"MadviseRefusedByPolicy",
                   {"madvise:error=EPERM"},
                   Output::pipe,
                   "exit 0",
-                  true,
+                  Arrival::wholeLine,
                   argumentsOfOverOneMebibyte},
-        FaultCase{"ExitGroupRefused", {"exit_group:error=EPERM"}, Output::pipe, "exit 0", true}),
+        FaultCase{"ExitGroupRefused",
+                  {"exit_group:error=EPERM"},
+                  Output::pipe,
+                  "exit 0",
+                  Arrival::wholeLine}),
     CaseName());
+
+// The lines of a trace that record CALL, one for each time it was made.
+std::vector<std::string> linesOfCall(const std::string& traceFile, const std::string& call) {
+  const std::regex made("(^|[0-9 ])" + call + "\\(");
+  std::vector<std::string> lines;
+  std::istringstream trace(readArrived(openPath(traceFile.c_str(), O_RDONLY).get()));
+  for (std::string line; std::getline(trace, line);) {
+    if (std::regex_search(line, made)) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// --- The wait's bound --------------------------------------------------------
+
+// Each wait lasts at most a second, so that a stream that stops taking bytes
+// without a word (a socket whose peer shuts down reading) is tried again
+// that soon. Read from the timeouts the program hands the kernel: ppoll's
+// {tv_sec=S, tv_nsec=N}, poll's milliseconds.
+std::vector<long long> waitTimeoutsInMilliseconds(const std::string& traceFile) {
+  const std::regex ppollTimeout(
+      R"(ppoll(_time64)?\(.*\], 1, \{tv_sec=([0-9]+), tv_nsec=([0-9]+)\})");
+  const std::regex pollTimeout(R"((^|[0-9 ])poll\(.*\], 1, ([0-9]+)\))");
+  std::vector<long long> timeouts;
+  for (const char* call : {"ppoll", "ppoll_time64", "poll"}) {
+    for (const std::string& line : linesOfCall(traceFile, call)) {
+      std::smatch found;
+      if (std::regex_search(line, found, ppollTimeout)) {
+        timeouts.push_back(std::stoll(found[2]) * 1000 + std::stoll(found[3]) / 1'000'000);
+      } else if (std::regex_search(line, found, pollTimeout)) {
+        timeouts.push_back(std::stoll(found[2]));
+      } else {
+        ADD_FAILURE() << "a wait without a timeout: " << line;
+      }
+    }
+  }
+  return timeouts;
+}
+
+TEST(WaitBound, EveryWaitLastsAtMostASecond) {
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
+  }
+  const TemporaryFile traceFile("argecho-waits");
+  const TracedRun run(*strace, {"-o", traceFile.path(), "-e", "trace=" + kWaitCalls},
+                      Output::slowNonBlockingPipe, argumentsOfOverOneMebibyte());
+  EXPECT_EQ(run.status(), "exit 0");
+  const std::vector<long long> timeouts = waitTimeoutsInMilliseconds(traceFile.path());
+  ASSERT_FALSE(timeouts.empty()) << "a slow reader made the program wait for none";
+  EXPECT_LE(*std::max_element(timeouts.begin(), timeouts.end()), 1000);
+}
+
+// --- A stream that claims room it never gives --------------------------------
+
+// poll reports room, and every write is refused. That is a live output that
+// never takes the line, like a blocking pipe whose reader never reads: the
+// program waits on it for as long as it stays open, asleep, trying again a
+// few times a second at most, and ends with status 1 once it hangs up.
+TEST(ClaimedRoom, NeverGivenIsWaitedOnAsleepUntilTheOutputHangsUp) {
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
+  }
+  const TemporaryFile traceFile("argecho-refused");
+  Channel pipe = makePipe();
+  ArgechoChild child({.arguments = lineOfSomeKibibytes(),
+                      .launcher = {*strace, "-f", "-qq", "-o", traceFile.path(), "-e",
+                                   "trace=write", "-e", "inject=write:error=EAGAIN", "--"},
+                      .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_FALSE(child.hasEnded()) << "the program gave up on a live output";
+  const std::size_t writes = linesOfCall(traceFile.path(), "write").size();
+  EXPECT_GE(writes, 5U) << "the program stopped trying";
+  EXPECT_LE(writes, 60U) << "writes in three seconds: the program spins";
+  pipe.reader.reset();
+  EXPECT_EQ(child.wait().status, "exit 1");
+}
 
 // --- Every call refused -----------------------------------------------------
 
@@ -296,13 +418,12 @@ TEST_P(EveryCallRefused, EndsInADocumentedWay) {
     GTEST_SKIP() << skipReason;
   }
   const RefusalScenario& scenario = GetParam();
-  const std::string traceFile = ::testing::TempDir() + "argecho-calls-" + scenario.name;
+  const TemporaryFile traceFile("argecho-calls");
   {
-    const TracedRun run(*strace, {"-o", traceFile}, scenario.output, argumentsOfOverOneMebibyte(),
-                        scenario.brokenPipe);
+    const TracedRun run(*strace, {"-o", traceFile.path()}, scenario.output,
+                        argumentsOfOverOneMebibyte(), scenario.brokenPipe);
   }
-  const std::vector<std::string> calls = callsMade(traceFile);
-  ::unlink(traceFile.c_str());
+  const std::vector<std::string> calls = callsMade(traceFile.path());
   ASSERT_GE(calls.size(), 3U) << "the trace listed too few calls to be the program's";
   for (const std::string& call : calls) {
     SCOPED_TRACE(call + " refused");

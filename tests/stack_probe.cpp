@@ -1,13 +1,18 @@
-// A program on argecho's own runtime, built with its flags, for the stack
-// protector's test. Given any argument, it overruns a buffer in main's
+// A program on argecho's own runtime, built with its flags, for the tests of
+// what its start-up sets up. Given "overrun", it overruns a buffer in main's
 // frame: every word from the buffer up to the top of the stack becomes the
 // address of `hijacked`. Should the check at main's return pass, main
 // returns into hijacked, which exits with status 3, as an attack would run
 // code of its choosing; the check must instead catch the overrun and trap.
-// With no argument it exits with status 0.
+// Given "start-values", it writes the stack protector's reference value and
+// the page size that start-up keeps, each as a word in memory order, to
+// standard output. With no argument it exits with status 0.
 #include <cstdint>
 
 #include "platform.hpp"
+#include "start.hpp"
+
+extern "C" __attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLINT
 
 namespace {
 
@@ -37,11 +42,30 @@ const char* topOfStack(char** environment) {
   }
 }
 
+// The runtime brings no strcmp.
+bool named(const char* argument, const char* name) {
+  while (*argument != '\0' && *argument == *name) {
+    ++argument;
+    ++name;
+  }
+  return *argument == *name;
+}
+
+int writeStartValues() {
+  const std::uintptr_t values[2] = {__stack_chk_guard, argecho::runtime::pageSize()};
+  const auto written =
+      argecho::platform::writeBytes(1, reinterpret_cast<const char*>(values), sizeof values);
+  return written.error == 0 && written.value == sizeof values ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   volatile std::uintptr_t buffer[4] = {};
-  if (argc > 1) {
+  if (argc > 1 && named(argv[1], "start-values")) {
+    return writeStartValues();
+  }
+  if (argc > 1 && named(argv[1], "overrun")) {
     overrun(buffer, topOfStack(argv + argc + 1), reinterpret_cast<std::uintptr_t>(&hijacked));
   }
   return buffer[0] == 0 ? 0 : 1;

@@ -5,9 +5,13 @@
 // catch the overrun and end the process by the trap, not let main return
 // into the overrun's chosen address.
 #include <elf.h>
+#include <sys/auxv.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "argecho_child.hpp"
 #include "built_programs.hpp"
@@ -19,7 +23,7 @@ namespace argecho::testing {
 namespace {
 
 // What __builtin_trap raises on each architecture: an undefined instruction
-// on x86-64 and s390x, a breakpoint elsewhere.
+// on x86-64, i386, 32-bit ARM and s390x, a breakpoint elsewhere.
 std::string trapOf(const ElfFile& program) {
   const auto machine = program.header().e_machine;
   return machine == EM_X86_64 || machine == EM_386 || machine == EM_S390 || machine == EM_ARM
@@ -44,6 +48,34 @@ TEST_P(StackProtector, CatchesAnOverrunUpToTheTopOfTheStack) {
   const Ending ending =
       ArgechoChild({.arguments = GetParam().arguments, .program = probe}).waitUnchecked();
   EXPECT_EQ(ending.status, GetParam().overrun ? trapOf(ElfFile(probe)) : "exit 0");
+}
+
+// The reference value comes from the kernel's random bytes, anew each run,
+// with a NUL at its lowest address so that no string overrun can copy it;
+// the page size is the kernel's own, as the auxiliary vector gives it.
+TEST(StartValues, ComeFromTheKernel) {
+  if (!freestandingUnderTest()) {
+    GTEST_SKIP() << "the C library's start-up is the C library's to test";
+  }
+  std::vector<std::string> canaries;
+  for (int run = 0; run != 2; ++run) {
+    Channel pipe = makePipe();
+    ArgechoChild child({.arguments = {"stack_probe", "start-values"},
+                        .program = kStackProbeProgram,
+                        .standardOutput = pipe.writer.get()});
+    pipe.writer.reset();
+    const std::string values = readArrived(pipe.reader.get());
+    ASSERT_EQ(child.wait().status, "exit 0");
+    ASSERT_EQ(values.size(), 2 * sizeof(std::uintptr_t));
+    const std::string canary = values.substr(0, sizeof(std::uintptr_t));
+    EXPECT_EQ(canary.front(), '\0') << "the byte at the lowest address";
+    EXPECT_NE(canary, std::string(sizeof(std::uintptr_t), '\0'));
+    canaries.push_back(canary);
+    std::uintptr_t pageSize = 0;
+    std::memcpy(&pageSize, values.data() + sizeof(std::uintptr_t), sizeof pageSize);
+    EXPECT_EQ(pageSize, ::getauxval(AT_PAGESZ));
+  }
+  EXPECT_NE(canaries[0], canaries[1]) << "the same reference value twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,23 +53,140 @@ bool readPiece(int descriptor, std::string& arrived, int milliseconds) {
 // Some language runtimes make the standard output they inherit non-blocking.
 // When one that shares argecho's output does so while argecho writes, the
 // output refuses with EAGAIN though it was blocking at the start: argecho
-// must wait for it as for any non-blocking output, not give up.
-TEST(SharedOutput, MadeNonBlockingMidLineStillGetsTheWholeLine) {
+// must wait for it as for any non-blocking output, not give up. A socket
+// too, though a blocking one refuses so when its send timeout runs out: the
+// flags it has when it refuses tell the two apart.
+struct BlockingOutputCase {
+  const char* name;
+  Channel (*makeOutput)();
+};
+
+class MadeNonBlockingMidLine : public ::testing::TestWithParam<BlockingOutputCase> {};
+
+TEST_P(MadeNonBlockingMidLine, StillGetsTheWholeLine) {
   const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
-  Channel pipe = makePipe();
-  UniqueFd other = shareOpenFile(pipe.writer);
-  ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
-  pipe.writer.reset();
+  Channel output = GetParam().makeOutput();
+  UniqueFd other = shareOpenFile(output.writer);
+  ArgechoChild child({.arguments = arguments, .standardOutput = output.writer.get()});
+  output.writer.reset();
   std::string arrived;
-  while (arrived.size() < 64 * 1024 && readPiece(pipe.reader.get(), arrived, 1)) {
+  while (arrived.size() < 64 * 1024 && readPiece(output.reader.get(), arrived, 1)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   setNonBlocking(other.get());
   other.reset();
-  arrived += readSlowly(pipe.reader.get());
+  arrived += readSlowly(output.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
   EXPECT_EQ(arrived.size(), referenceLine(arguments).size());
   EXPECT_TRUE(arrived == referenceLine(arguments)) << "bytes lost, repeated or out of order";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MadeNonBlockingMidLine,
+                         ::testing::Values(BlockingOutputCase{"Pipe", makePipe},
+                                           BlockingOutputCase{"StreamSocket",
+                                                              makeStreamSocketPair}),
+                         argecho::testing::CaseName());
+
+// --- Several writers share one non-blocking output ------------------------
+
+// A build system running jobs side by side, or a log collector, hands many
+// processes one output, which some runtime may have made non-blocking. A
+// wake for room reaches every writer and one wins it: losing it again and
+// again is normal there, and no line may be lost for it.
+struct SharedWritersCase {
+  const char* name;
+  Channel (*makeOutput)();
+  int writers;
+  // Fewer under an emulator, whose every process is a whole machine's.
+  int writersUnderEmulation;
+  std::size_t lineBytes;
+  std::chrono::microseconds readerPause;
+};
+
+// Each writer's line is its own: the name, then a filler of a byte that
+// tells the writers apart as far as 128 of them.
+std::vector<std::string> argumentsOfWriter(int writer, std::size_t lineBytes) {
+  const std::string name = "argecho";
+  const std::size_t fixed = 3 + name.size() + 1;
+  return {name, std::string(lineBytes - fixed, static_cast<char>(0x80 + writer % 128))};
+}
+
+// How often each byte value occurs in TEXT.
+std::array<std::size_t, 256> byteCounts(const std::string& text) {
+  std::array<std::size_t, 256> counts{};
+  for (const char byte : text) {
+    ++counts[static_cast<unsigned char>(byte)];
+  }
+  return counts;
+}
+
+// A stream socket whose little room makes every line arrive in many pieces.
+Channel streamSocketOfLittleRoom() {
+  Channel socket = makeStreamSocketPair();
+  setSendBuffer(socket.writer.get(), 4096);
+  return socket;
+}
+
+class SharedWriters : public ::testing::TestWithParam<SharedWritersCase> {};
+
+// Lines longer than the output's room arrive in pieces that interleave with
+// other writers' pieces: every byte of every line must still arrive, once.
+TEST_P(SharedWriters, EveryLineArrivesWhole) {
+  const SharedWritersCase& shared = GetParam();
+  const int writers = underEmulation() ? shared.writersUnderEmulation : shared.writers;
+  Channel output = shared.makeOutput();
+  setNonBlocking(output.writer.get());
+  std::vector<std::unique_ptr<ArgechoChild>> children;
+  std::string expected;
+  for (int writer = 0; writer != writers; ++writer) {
+    const Launch launch{.arguments = argumentsOfWriter(writer, shared.lineBytes),
+                        .standardOutput = output.writer.get()};
+    expected += referenceLine(argumentsAsReceived(launch));
+    children.push_back(std::make_unique<ArgechoChild>(launch));
+  }
+  output.writer.reset();
+  const std::string arrived = readStream(output.reader.get(), shared.readerPause);
+  int endedWell = 0;
+  for (const std::unique_ptr<ArgechoChild>& child : children) {
+    endedWell += child->wait().status == "exit 0" ? 1 : 0;
+  }
+  EXPECT_EQ(endedWell, writers) << "writers that ended with another status";
+  EXPECT_EQ(arrived.size(), expected.size());
+  EXPECT_TRUE(byteCounts(arrived) == byteCounts(expected)) << "bytes lost or repeated";
+}
+
+constexpr std::size_t kPipeAtomicBytes = 4096;
+constexpr std::size_t kHundredKibibytes = 100 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, SharedWriters,
+    ::testing::Values(SharedWritersCase{"PipeOfAtomicLines", makePipe, 200, 24, kPipeAtomicBytes,
+                                        std::chrono::microseconds(0)},
+                      SharedWritersCase{"PipeDrainedSlowly", makePipe, 8, 8, kHundredKibibytes,
+                                        std::chrono::microseconds(500)},
+                      SharedWritersCase{"StreamSocketOfLittleRoom", streamSocketOfLittleRoom, 40,
+                                        12, kHundredKibibytes, std::chrono::microseconds(0)}),
+    argecho::testing::CaseName());
+
+// --- A reader that pauses --------------------------------------------------
+
+// A reader may stop for longer than one wait's bound: a bound that passes
+// is no sign of trouble, and the line still arrives whole when it reads on.
+TEST(PausingReader, StoppedLongerThanTheBoundStillGetsTheWholeLine) {
+  const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
+  Channel pipe = makePipe();
+  setNonBlocking(pipe.writer.get());
+  ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  std::string arrived;
+  while (arrived.size() < 64 * 1024 && readPiece(pipe.reader.get(), arrived, 1)) {
+  }
+  ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  arrived += readSlowly(pipe.reader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_TRUE(arrived == referenceLine(arguments))
+      << arrived.size() << " bytes arrived of " << referenceLine(arguments).size();
 }
 
 // The same with the flag turned on and off every piece the reader takes, 4

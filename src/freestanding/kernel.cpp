@@ -1,5 +1,7 @@
 #include "kernel.hpp"
 
+#include <cerrno>
+
 #include "architecture.hpp"
 #include "kernel_layouts.hpp"
 #include "system_call.hpp"
@@ -26,6 +28,55 @@ long argument(const void* pointer) noexcept { return reinterpret_cast<long>(poin
 long argument(std::size_t size) noexcept { return static_cast<long>(size); }
 
 std::uint64_t signalBit(int signal) noexcept { return std::uint64_t{1} << (signal - 1); }
+
+template <typename Timeout>
+Timeout timeoutOf(int milliseconds) noexcept {
+  return {.seconds = milliseconds / 1000,
+          .nanoseconds = static_cast<long>(milliseconds % 1000) * 1'000'000};
+}
+
+// A 32-bit table has two of each call that takes a time: one with 64-bit
+// time ("time64", Linux 5.1 on) and the old one with 32-bit time, which a
+// kernel built without COMPAT_32BIT_TIME lacks. The first is asked first,
+// and the old one only where the kernel does not know it. A 64-bit table has
+// one, which takes 64-bit time.
+template <typename Calls>
+concept HasTime64Calls = requires {
+  Calls::ppollTime64;
+  Calls::clockNanosleepTime64;
+};
+
+constexpr long kUnknownCall = -ENOSYS;
+
+// Makes CALL with a timeout of `milliseconds` in the layout the call takes,
+// passed as MAKE's argument.
+template <typename Timeout, typename Make>
+long withTimeout(int milliseconds, Make make) noexcept {
+  Timeout timeout = timeoutOf<Timeout>(milliseconds);
+  return make(argument(&timeout));
+}
+
+template <typename Calls = Call>
+long pollWithTime64(KernelPollRequest& request, int milliseconds) noexcept {
+  if constexpr (HasTime64Calls<Calls>) {
+    return withTimeout<KernelTimeout64>(milliseconds, [&](long timeout) {
+      return systemCall(Calls::ppollTime64, argument(&request), 1, timeout);
+    });
+  } else {
+    return kUnknownCall;
+  }
+}
+
+template <typename Calls = Call>
+long sleepWithTime64(int milliseconds) noexcept {
+  if constexpr (HasTime64Calls<Calls>) {
+    return withTimeout<KernelTimeout64>(milliseconds, [](long timeout) {
+      return systemCall(Calls::clockNanosleepTime64, kMonotonicClock, /*flags=*/0, timeout);
+    });
+  } else {
+    return kUnknownCall;
+  }
+}
 
 }  // namespace
 
@@ -54,11 +105,23 @@ Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept {
 
 Outcome<short> pollOne(int descriptor, short events, int milliseconds) noexcept {
   KernelPollRequest request{.descriptor = descriptor, .events = events, .returnedEvents = 0};
-  // The kernel writes back what is left of it.
-  KernelTimeout timeout{.seconds = milliseconds / 1000,
-                        .nanoseconds = static_cast<long>(milliseconds % 1000) * 1'000'000};
-  const long answer = systemCall(Call::ppoll, argument(&request), 1, argument(&timeout));
+  long answer = pollWithTime64(request, milliseconds);
+  if (answer == kUnknownCall) {
+    answer = withTimeout<KernelTimeout>(milliseconds, [&](long timeout) {
+      return systemCall(Call::ppoll, argument(&request), 1, timeout);
+    });
+  }
   return outcomeOf(answer, request.returnedEvents);
+}
+
+int sleep(int milliseconds) noexcept {
+  long answer = sleepWithTime64(milliseconds);
+  if (answer == kUnknownCall) {
+    answer = withTimeout<KernelTimeout>(milliseconds, [](long timeout) {
+      return systemCall(Call::clockNanosleep, kMonotonicClock, /*flags=*/0, timeout);
+    });
+  }
+  return errorOf(answer);
 }
 
 Outcome<void*> mapMemory(std::size_t size, int protection, int flags) noexcept {

@@ -32,6 +32,7 @@ inline constexpr long kSignalSetBytes = 8;  // rt_sigaction's and rt_sigprocmask
 inline constexpr long kUnblock = 1;         // SIG_UNBLOCK
 inline constexpr int kEmptyPath = 0x1000;   // AT_EMPTY_PATH
 inline constexpr unsigned kStatxType = 1;   // STATX_TYPE
+inline constexpr int kMonotonicClock = 1;   // CLOCK_MONOTONIC
 
 [[nodiscard]] Outcome<std::size_t> write(int descriptor, const char* bytes,
                                          std::size_t count) noexcept;
@@ -44,6 +45,8 @@ inline constexpr unsigned kStatxType = 1;   // STATX_TYPE
 // ppoll on one descriptor for `events`, for at most `milliseconds`, the
 // signal mask left alone; the events that woke it, none on the timeout.
 [[nodiscard]] Outcome<short> pollOne(int descriptor, short events, int milliseconds) noexcept;
+// clock_nanosleep on the monotonic clock for `milliseconds`.
+int sleep(int milliseconds) noexcept;
 [[nodiscard]] Outcome<void*> mapMemory(std::size_t size, int protection, int flags) noexcept;
 int unmapMemory(void* start, std::size_t size) noexcept;
 int advise(void* start, std::size_t size, int advice) noexcept;

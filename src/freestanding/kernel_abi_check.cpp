@@ -11,6 +11,7 @@
 #include <linux/mman.h>
 #include <linux/poll.h>
 #include <linux/stat.h>
+#include <linux/time.h>
 #include <linux/time_types.h>
 
 #include <cstddef>
@@ -51,6 +52,19 @@ static_assert(number(Call::fcntl) == kControlCall);
 static_assert(number(Call::fstat) == kStatusCall);
 static_assert(number(Call::statx) == __NR_statx);
 static_assert(number(Call::ppoll) == __NR_ppoll);
+static_assert(number(Call::clockNanosleep) == __NR_clock_nanosleep);
+// A 32-bit table names the calls with 64-bit time, and the runtime makes them.
+template <typename Calls>
+constexpr bool kNamesTime64Calls = requires {
+  Calls::ppollTime64;
+  Calls::clockNanosleepTime64;
+};
+#ifdef __NR_ppoll_time64
+static_assert(number(Call::ppollTime64) == __NR_ppoll_time64);
+static_assert(number(Call::clockNanosleepTime64) == __NR_clock_nanosleep_time64);
+#else
+static_assert(!kNamesTime64Calls<Call>);
+#endif
 static_assert(number(Call::mmap) == kMapCall);
 static_assert(number(Call::munmap) == __NR_munmap);
 static_assert(number(Call::madvise) == __NR_madvise);
@@ -71,6 +85,7 @@ static_assert(kFifo == S_IFIFO);
 static_assert(kCharacterDevice == S_IFCHR);
 static_assert(kSocket == S_IFSOCK);
 static_assert(kStatxType == STATX_TYPE);
+static_assert(kMonotonicClock == CLOCK_MONOTONIC);
 static_assert(kPollOut == POLLOUT);
 static_assert(kPollTrouble == (POLLERR | POLLHUP | POLLNVAL));
 static_assert(kProtectReadWrite == (PROT_READ | PROT_WRITE));
@@ -98,6 +113,9 @@ static_assert(offsetof(KernelPollRequest, returnedEvents) == offsetof(struct pol
 static_assert(sizeof(KernelTimeout) == sizeof(struct __kernel_old_timespec));
 static_assert(offsetof(KernelTimeout, nanoseconds) ==
               offsetof(struct __kernel_old_timespec, tv_nsec));
+static_assert(sizeof(KernelTimeout64) == sizeof(struct __kernel_timespec));
+static_assert(offsetof(KernelTimeout64, nanoseconds) ==
+              offsetof(struct __kernel_timespec, tv_nsec));
 
 // rt_sigaction's struct: the headers give it as struct sigaction on the
 // 64-bit architectures; on the 32-bit ones that name is the older call's,

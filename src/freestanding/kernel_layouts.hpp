@@ -29,11 +29,18 @@ struct KernelPollRequest {
   short returnedEvents;
 };
 
-// ppoll's timeout, in the layout of the architecture's own ppoll: two longs,
-// 32 bits each on a 32-bit target, where a wait of seconds still fits.
+// A timeout as ppoll and clock_nanosleep take it: two longs, 32 bits each on
+// a 32-bit target (the old timespec), where a wait of seconds still fits.
 struct KernelTimeout {
   long seconds;
   long nanoseconds;
+};
+
+// The same in 64-bit time (struct __kernel_timespec), as the 32-bit
+// targets' calls with "time64" in their names take it.
+struct KernelTimeout64 {
+  std::int64_t seconds;
+  std::int64_t nanoseconds;
 };
 
 // struct stat as fstat fills it, in the generic layout (asm-generic/stat.h).

@@ -106,6 +106,8 @@ Outcome<Wake> awaitWritable(int descriptor, bool askForRoom, int boundMillisecon
   return {.value = Wake::bound, .error = woken.error};
 }
 
+int sleepFor(int milliseconds) noexcept { return kernel::sleep(milliseconds); }
+
 // A fresh anonymous mapping: the kernel hands it over zeroed and unshared.
 // Where the padding for huge pages does not fit under the process's limits,
 // the block is mapped at its own size instead.

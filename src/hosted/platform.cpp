@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,12 @@ Outcome<Wake> awaitWritable(int descriptor, bool askForRoom, int boundMillisecon
     return {.value = Wake::trouble, .error = 0};
   }
   return {.value = Wake::bound, .error = 0};
+}
+
+int sleepFor(int milliseconds) noexcept {
+  const timespec duration{.tv_sec = milliseconds / 1000,
+                          .tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000};
+  return ::clock_nanosleep(CLOCK_MONOTONIC, 0, &duration, nullptr);
 }
 
 Outcome<Memory> obtainMemory(std::size_t size) noexcept {

@@ -5,7 +5,9 @@
 namespace argecho::kernel {
 
 // The 32-bit table's own calls where it has two: mmap2, fstat64 and
-// fcntl64, which take the same arguments for what argecho asks of them.
+// fcntl64, which take the same arguments for what argecho asks of them. Of
+// the calls that take a time it has both: with 64-bit time, and the old ones
+// for a kernel that lacks those (kernel.cpp).
 enum class Call : long {
   exit = 1,
   write = 4,
@@ -20,9 +22,12 @@ enum class Call : long {
   fcntl = 221,
   gettid = 224,
   exitGroup = 248,
+  clockNanosleep = 265,
   tgkill = 268,
   ppoll = 336,
   statx = 397,
+  clockNanosleepTime64 = 407,
+  ppollTime64 = 414,
 };
 
 // The number goes in r7 and the arguments in r0 to r5; the kernel answers

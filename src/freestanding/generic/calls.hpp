@@ -11,6 +11,7 @@ enum class Call : long {
   fstat = 80,
   exit = 93,
   exitGroup = 94,
+  clockNanosleep = 115,
   schedYield = 124,
   tgkill = 131,
   rtSigaction = 134,

@@ -7,7 +7,9 @@
 namespace argecho::kernel {
 
 // The 32-bit table's own calls where it has two: mmap2, fstat64 and
-// fcntl64, which take the same arguments for what argecho asks of them.
+// fcntl64, which take the same arguments for what argecho asks of them. Of
+// the calls that take a time it has both: with 64-bit time, and the old ones
+// for a kernel that lacks those (kernel.cpp).
 enum class Call : long {
   exit = 1,
   write = 4,
@@ -22,9 +24,12 @@ enum class Call : long {
   fcntl = 221,
   gettid = 224,
   exitGroup = 252,
+  clockNanosleep = 267,
   tgkill = 270,
   ppoll = 309,
   statx = 383,
+  clockNanosleepTime64 = 407,
+  ppollTime64 = 414,
 };
 
 // The number goes in eax and the arguments in ebx, ecx, edx, esi, edi and

@@ -18,6 +18,7 @@ enum class Call : long {
   madvise = 205,
   gettid = 207,
   exitGroup = 234,
+  clockNanosleep = 248,
   tgkill = 250,
   ppoll = 281,
   statx = 383,

@@ -21,6 +21,7 @@ enum class Call : long {
   gettid = 236,
   tgkill = 241,
   exitGroup = 248,
+  clockNanosleep = 262,
   ppoll = 302,
   statx = 379,
 };

@@ -17,6 +17,7 @@ enum class Call : long {
   exit = 60,
   fcntl = 72,
   gettid = 186,
+  clockNanosleep = 230,
   exitGroup = 231,
   tgkill = 234,
   ppoll = 271,
