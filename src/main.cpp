@@ -7,7 +7,8 @@
 // Every argument is data, "--help" and "--" too: there are no options, and
 // nothing is read but the arguments. The exit status is the only report:
 // 0 when the whole line was written, 1 when it was not, death by SIGPIPE
-// when standard output has no reader.
+// when standard output has no reader, and 2 should that signal fail to end
+// the process.
 int main(int argc, char* argv[]) {
   constexpr int kStandardOutput = 1;
   const argecho::ArgumentVector arguments(argv, static_cast<std::size_t>(argc));

@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedStorageCase{"EmptyStringTwice", {2, 2}, "[ ]\n"},
                       SharedStorageCase{"TailOfThePrevious", {0, 1}, "[xy y]\n"},
                       SharedStorageCase{"TailThenWhole", {1, 0}, "[y xy]\n"},
-                      SharedStorageCase{"BackToBackThenRepeated", {0, 3, 3, 0}, "[xy z z xy]\n"}),
+                      SharedStorageCase{"BackToBackThenRepeated", {0, 3, 3, 0}, "[xy z z xy]\n"},
+                      SharedStorageCase{"RepeatedThenBackToBack", {0, 0, 3}, "[xy xy z]\n"}),
     argecho::testing::CaseName());
 
 // A line of up to 240 bytes is kept inside the object: a command line that
