@@ -3,15 +3,17 @@
 
 #include "argument_line.hpp"
 #include "output_stream.hpp"
+#include "platform.hpp"
+
+namespace {
 
 // Every argument is data, "--help" and "--" too: there are no options, and
 // nothing is read but the arguments. The exit status is the only report:
 // 0 when the whole line was written, 1 when it was not, death by SIGPIPE
 // when standard output has no reader, and 2 should that signal fail to end
 // the process.
-int main(int argc, char* argv[]) {
+int echoArguments(argecho::ArgumentVector arguments) noexcept {
   constexpr int kStandardOutput = 1;
-  const argecho::ArgumentVector arguments(argv, static_cast<std::size_t>(argc));
   const argecho::OutputStream output = argecho::inspectOutputStream(kStandardOutput);
   const argecho::ArgumentLine line = argecho::formatArgumentLine(arguments);
   if (line.bytes().empty()) {
@@ -19,4 +21,13 @@ int main(int argc, char* argv[]) {
   }
   const argecho::WriteResult result = argecho::writeAll(output, line.bytes());
   return result.error == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+
+// The process ends by the platform's own calls, as a policy that refuses
+// exit_group leaves the C library's exit unable to end it.
+int main(int argc, char* argv[]) {
+  argecho::platform::exitProcess(
+      echoArguments(argecho::ArgumentVector(argv, static_cast<std::size_t>(argc))));
 }

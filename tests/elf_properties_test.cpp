@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,9 +83,35 @@ TEST(ProgramFile, NoLoadableSegmentIsBothWritableAndExecutable) {
   }
 }
 
+struct Note {
+  std::uint32_t type;
+  std::string owner;
+  std::string description;
+};
+
+// The notes one after another in a note section's bytes, each name and
+// description padded to four bytes.
+std::vector<Note> notesIn(const std::string& bytes) {
+  std::vector<Note> notes;
+  for (std::size_t at = 0; at + sizeof(NoteHeader) <= bytes.size();) {
+    NoteHeader header{};
+    std::memcpy(&header, bytes.data() + at, sizeof header);
+    const std::size_t ownerAt = at + sizeof header;
+    const std::size_t descriptionAt = ownerAt + (header.n_namesz + 3) / 4 * 4;
+    notes.push_back({.type = header.n_type,
+                     .owner = bytes.substr(ownerAt, header.n_namesz),
+                     .description = bytes.substr(descriptionAt, header.n_descsz)});
+    at = descriptionAt + (header.n_descsz + 3) / 4 * 4;
+  }
+  return notes;
+}
+
 // The freedesktop package metadata note, which readelf -n and core-dump
 // tools read: owner "FDO", type 0xcafe1a7e, a JSON object naming the
-// program and its version, loaded with the image (in a PT_NOTE segment).
+// program and its version, loaded with the image (in a PT_NOTE segment). A
+// toolchain's start files may bring such a note of their own, for the
+// toolchain's package (Debian 13's cross crt1.o does): argecho's is the one
+// that names argecho.
 TEST(ProgramFile, NamesItsPackageAndVersionInANote) {
   ElfFile elf(programUnderTest().path);
   const auto& sections = elf.sections();
@@ -93,14 +120,16 @@ TEST(ProgramFile, NamesItsPackageAndVersionInANote) {
       [&](const SectionHeader& section) { return elf.nameOf(section) == ".note.package"; });
   ASSERT_NE(note, sections.end()) << "no .note.package section";
   EXPECT_EQ(note->sh_type, SHT_NOTE);
-  const std::string bytes = elf.contentsOf(*note);
-  NoteHeader header{};
-  ASSERT_GE(bytes.size(), sizeof header);
-  std::memcpy(&header, bytes.data(), sizeof header);
-  EXPECT_EQ(header.n_type, 0xcafe1a7eU);
-  EXPECT_EQ(bytes.substr(sizeof header, header.n_namesz), std::string("FDO", 4));
-  const std::size_t descriptionAt = sizeof header + (header.n_namesz + 3) / 4 * 4;
-  const std::string json = bytes.substr(descriptionAt, header.n_descsz);
+  const std::vector<Note> notes = notesIn(elf.contentsOf(*note));
+  const auto namesArgecho = [](const Note& candidate) {
+    return candidate.description.find("\"name\":\"argecho\"") != std::string::npos;
+  };
+  ASSERT_EQ(std::count_if(notes.begin(), notes.end(), namesArgecho), 1)
+      << "notes that name argecho, of " << notes.size();
+  const Note& own = *std::find_if(notes.begin(), notes.end(), namesArgecho);
+  EXPECT_EQ(own.type, 0xcafe1a7eU);
+  EXPECT_EQ(own.owner, std::string("FDO", 4));
+  const std::string& json = own.description;
   EXPECT_EQ(json.back(), '\0');
   EXPECT_NE(json.find("\"type\":\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"name\":\"argecho\""), std::string::npos) << json;

@@ -49,11 +49,14 @@ __attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLI
 extern "C" int programMain(int argc, char* argv[]) asm("main");
 
 // A failed library assertion, in builds with _GLIBCXX_ASSERTIONS, ends the
-// process the same way: there is nowhere to report it.
+// process the same way: there is nowhere to report it. The library's own
+// declaration, where it makes one (always from libstdc++ 14 on), is marked
+// with GCC's noreturn attribute, which a later declaration may repeat;
+// [[noreturn]] must stand on the first one.
 namespace std {
-[[noreturn]] void __glibcxx_assert_fail(const char* /*file*/, int /*line*/,
-                                        const char* /*function*/,
-                                        const char* /*condition*/) noexcept {
+__attribute__((__noreturn__)) void __glibcxx_assert_fail(const char* /*file*/, int /*line*/,
+                                                         const char* /*function*/,
+                                                         const char* /*condition*/) noexcept {
   __builtin_trap();
 }
 }  // namespace std

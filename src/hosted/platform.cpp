@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Every build asks for 64-bit file offsets (_FILE_OFFSET_BITS): on a 32-bit
 // target, fstat of a FIFO whose inode number needs more than 32 bits would
@@ -128,6 +133,19 @@ int raiseSignal(int signal) noexcept { return errorOf(::raise(signal)); }
 
 void yieldProcessor() noexcept { ::sched_yield(); }
 
-void exitProcess(int status) noexcept { ::_exit(status); }
+// A policy may refuse exit_group, and the C library's _exit need not survive
+// that (from glibc 2.41 on it executes hlt, which faults in user mode): the
+// calls are made here. In a process of one thread, exit ends the process as
+// well; refused both, it cannot go on and traps. Under the sanitizers, whose
+// leak check runs among the exit handlers that this skips, the check is
+// made first.
+void exitProcess(int status) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  ::syscall(SYS_exit_group, status);
+  ::syscall(SYS_exit, status);
+  __builtin_trap();
+}
 
 }  // namespace argecho::platform
