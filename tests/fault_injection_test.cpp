@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -288,13 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
                   Arrival::wholeLine}),
     CaseName());
 
-// The lines of a trace that record CALL, one for each time it was made.
+// The lines of a trace that record CALL, one for each time it was made: the
+// name and its parenthesis, at the start or after the process number.
 std::vector<std::string> linesOfCall(const std::string& traceFile, const std::string& call) {
-  const std::regex made("(^|[0-9 ])" + call + "\\(");
+  const std::string made = call + "(";
   std::vector<std::string> lines;
   std::istringstream trace(readArrived(openPath(traceFile.c_str(), O_RDONLY).get()));
   for (std::string line; std::getline(trace, line);) {
-    if (std::regex_search(line, made)) {
+    const std::size_t at = line.find(made);
+    if (at != std::string::npos && (at == 0 || line[at - 1] == ' ')) {
       lines.push_back(line);
     }
   }
@@ -305,22 +306,27 @@ std::vector<std::string> linesOfCall(const std::string& traceFile, const std::st
 
 // Each wait lasts at most a second, so that a stream that stops taking bytes
 // without a word (a socket whose peer shuts down reading) is tried again
-// that soon. Read from the timeouts the program hands the kernel: ppoll's
-// {tv_sec=S, tv_nsec=N}, poll's milliseconds.
+// that soon. Read from the timeouts the program hands the kernel, after the
+// one descriptor: ppoll's {tv_sec=S, tv_nsec=N}, poll's milliseconds.
 std::vector<long long> waitTimeoutsInMilliseconds(const std::string& traceFile) {
-  const std::regex ppollTimeout(
-      R"(ppoll(_time64)?\(.*\], 1, \{tv_sec=([0-9]+), tv_nsec=([0-9]+)\})");
-  const std::regex pollTimeout(R"((^|[0-9 ])poll\(.*\], 1, ([0-9]+)\))");
+  const std::string afterTheDescriptor = "], 1, ";
+  const std::string seconds = "{tv_sec=";
+  const std::string nanoseconds = "tv_nsec=";
   std::vector<long long> timeouts;
   for (const char* call : {"ppoll", "ppoll_time64", "poll"}) {
     for (const std::string& line : linesOfCall(traceFile, call)) {
-      std::smatch found;
-      if (std::regex_search(line, found, ppollTimeout)) {
-        timeouts.push_back(std::stoll(found[2]) * 1000 + std::stoll(found[3]) / 1'000'000);
-      } else if (std::regex_search(line, found, pollTimeout)) {
-        timeouts.push_back(std::stoll(found[2]));
+      const std::size_t at = line.find(afterTheDescriptor);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << "a wait on no descriptor: " << line;
+        continue;
+      }
+      const std::string timeout = line.substr(at + afterTheDescriptor.size());
+      if (timeout.starts_with(seconds)) {
+        const std::size_t nanosecondsAt = timeout.find(nanoseconds) + nanoseconds.size();
+        timeouts.push_back(std::stoll(timeout.substr(seconds.size())) * 1000 +
+                           std::stoll(timeout.substr(nanosecondsAt)) / 1'000'000);
       } else {
-        ADD_FAILURE() << "a wait without a timeout: " << line;
+        timeouts.push_back(std::stoll(timeout));
       }
     }
   }
