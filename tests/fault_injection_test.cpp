@@ -188,9 +188,11 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
 const std::string kWaitCalls = "?poll,?ppoll,?ppoll_time64";
 const std::string kSleepCalls = "?nanosleep,?clock_nanosleep,?clock_nanosleep_time64";
 
-// Linux before 4.11 has no statx, and a kernel without transparent huge
-// pages or before 5.14 knows neither madvise request the program makes.
-const std::vector<std::string> kOldKernel{"statx:error=ENOSYS", "madvise:error=EINVAL"};
+// Linux before 4.11 has no statx, a kernel without transparent huge pages
+// or before 5.14 knows neither madvise request the program makes, and one
+// before 5.1 has no calls with 64-bit time on a 32-bit target.
+const std::vector<std::string> kOldKernel{"statx:error=ENOSYS", "madvise:error=EINVAL",
+                                          "?ppoll_time64,?clock_nanosleep_time64:error=ENOSYS"};
 
 INSTANTIATE_TEST_SUITE_P(
     Strace, InjectedFault,

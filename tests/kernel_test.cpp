@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -160,6 +161,24 @@ TEST(KernelResult, PollAskedForNothingEndsOnTheTimeoutOrOnTrouble) {
   const Outcome<short> broken = kernel::pollOne(pipe.writer.get(), 0, kLongWait);
   EXPECT_EQ(broken.error, 0);
   EXPECT_EQ(broken.value & kernel::kPollTrouble, POLLERR);
+}
+
+// The kernel never ends a timeout early: a wait or a sleep that returns
+// sooner than asked was handed a shorter time than it meant.
+TEST(KernelResult, TimeoutsLastAtLeastWhatTheyAsk) {
+  Channel pipe = testing::makePipe();
+  for (const int milliseconds : {1, 250, 1000}) {
+    const auto waitStarted = std::chrono::steady_clock::now();
+    EXPECT_EQ(kernel::pollOne(pipe.writer.get(), 0, milliseconds).error, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - waitStarted,
+              std::chrono::milliseconds(milliseconds))
+        << "a wait of " << milliseconds << " ms";
+    const auto sleepStarted = std::chrono::steady_clock::now();
+    EXPECT_EQ(kernel::sleep(milliseconds), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - sleepStarted,
+              std::chrono::milliseconds(milliseconds))
+        << "a sleep of " << milliseconds << " ms";
+  }
 }
 
 TEST(KernelResult, MappedMemoryIsWritableAndZeroed) {
