@@ -55,11 +55,16 @@ bool readPiece(int descriptor, std::string& arrived, int milliseconds) {
 // output refuses with EAGAIN though it was blocking at the start: argecho
 // must wait for it as for any non-blocking output, not give up. A socket
 // too, though a blocking one refuses so when its send timeout runs out: the
-// flags it has when it refuses tell the two apart.
+// flags it has when it refuses tell the two apart. A blocking send already
+// asleep goes on as it began, for as long as the reader takes bytes: the
+// reader pauses past the socket's send timeout, which ends that send, and
+// the next one finds the socket non-blocking and full.
 struct BlockingOutputCase {
   const char* name;
   Channel (*makeOutput)();
 };
+
+constexpr std::chrono::milliseconds kPastTheSendTimeout{1200};
 
 class MadeNonBlockingMidLine : public ::testing::TestWithParam<BlockingOutputCase> {};
 
@@ -75,16 +80,26 @@ TEST_P(MadeNonBlockingMidLine, StillGetsTheWholeLine) {
   }
   setNonBlocking(other.get());
   other.reset();
+  std::this_thread::sleep_for(kPastTheSendTimeout);
   arrived += readSlowly(output.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
   EXPECT_EQ(arrived.size(), referenceLine(arguments).size());
   EXPECT_TRUE(arrived == referenceLine(arguments)) << "bytes lost, repeated or out of order";
 }
 
+// A stream socket of little room whose blocking sends give up after 300 ms
+// without progress, far longer than the reader pauses but once.
+Channel streamSocketWithSendTimeout() {
+  Channel socket = makeStreamSocketPair();
+  setSendBuffer(socket.writer.get(), 4096);
+  setSendTimeout(socket.writer.get(), 300);
+  return socket;
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, MadeNonBlockingMidLine,
                          ::testing::Values(BlockingOutputCase{"Pipe", makePipe},
-                                           BlockingOutputCase{"StreamSocket",
-                                                              makeStreamSocketPair}),
+                                           BlockingOutputCase{"StreamSocketWithSendTimeout",
+                                                              streamSocketWithSendTimeout}),
                          argecho::testing::CaseName());
 
 // --- Several writers share one non-blocking output ------------------------
