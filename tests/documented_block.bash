@@ -1,0 +1,18 @@
+# Sourced by .ci/run and tests/release/run, which run the documents' command
+# blocks as they stand.
+
+# The command block that follows the line "<!-- checked by CI: NAME -->" in
+# FILE, which CI runs as it stands.
+documented_in() {
+  local block
+  block=$(awk -v tag="<!-- checked by CI: $2 -->" '
+    $0 == tag { found = 1; next }
+    found && /^```sh$/ { inside = 1; next }
+    inside && /^```$/ { exit }
+    inside { print }' "$1")
+  if [[ -z $block ]]; then
+    echo "$1 has no command block checked as $2" >&2
+    exit 1
+  fi
+  printf '%s\n' "$block"
+}
