@@ -35,17 +35,8 @@ Timeout timeoutOf(int milliseconds) noexcept {
           .nanoseconds = static_cast<long>(milliseconds % 1000) * 1'000'000};
 }
 
-// A 32-bit table has two of each call that takes a time: one with 64-bit
-// time ("time64", Linux 5.1 on) and the old one with 32-bit time, which a
-// kernel built without COMPAT_32BIT_TIME lacks. The first is asked first,
-// and the old one only where the kernel does not know it. A 64-bit table has
-// one, which takes 64-bit time.
-template <typename Calls>
-concept HasTime64Calls = requires {
-  Calls::ppollTime64;
-  Calls::clockNanosleepTime64;
-};
-
+// The call with 64-bit time is asked first, and the old one only where the
+// kernel does not know it (HasTime64Calls).
 constexpr long kUnknownCall = -ENOSYS;
 
 // Makes CALL with a timeout of `milliseconds` in the layout the call takes,

@@ -34,6 +34,16 @@ inline constexpr int kEmptyPath = 0x1000;   // AT_EMPTY_PATH
 inline constexpr unsigned kStatxType = 1;   // STATX_TYPE
 inline constexpr int kMonotonicClock = 1;   // CLOCK_MONOTONIC
 
+// A 32-bit table has two of each call that takes a time: one with 64-bit
+// time ("time64", Linux 5.1 on) and the old one with 32-bit time, which a
+// kernel built without COMPAT_32BIT_TIME lacks. A 64-bit table has one, which
+// takes 64-bit time. CALLS is the architecture's table.
+template <typename Calls>
+concept HasTime64Calls = requires {
+  Calls::ppollTime64;
+  Calls::clockNanosleepTime64;
+};
+
 [[nodiscard]] Outcome<std::size_t> write(int descriptor, const char* bytes,
                                          std::size_t count) noexcept;
 // fcntl with a command that takes no argument, such as F_GETFL.

@@ -54,16 +54,11 @@ static_assert(number(Call::statx) == __NR_statx);
 static_assert(number(Call::ppoll) == __NR_ppoll);
 static_assert(number(Call::clockNanosleep) == __NR_clock_nanosleep);
 // A 32-bit table names the calls with 64-bit time, and the runtime makes them.
-template <typename Calls>
-constexpr bool kNamesTime64Calls = requires {
-  Calls::ppollTime64;
-  Calls::clockNanosleepTime64;
-};
 #ifdef __NR_ppoll_time64
 static_assert(number(Call::ppollTime64) == __NR_ppoll_time64);
 static_assert(number(Call::clockNanosleepTime64) == __NR_clock_nanosleep_time64);
 #else
-static_assert(!kNamesTime64Calls<Call>);
+static_assert(!HasTime64Calls<Call>);
 #endif
 static_assert(number(Call::mmap) == kMapCall);
 static_assert(number(Call::munmap) == __NR_munmap);
