@@ -32,9 +32,12 @@ struct WriteResult {
 
 // Writes every byte, in order, handing the stream all that is still unwritten
 // in each request. Repeats interrupted requests, carries on after partial
-// writes, and waits out EAGAIN when the stream allows it, in sleeps of a
-// bounded length, trying the write again after each. Returns once every
-// byte is written or the stream has failed, except on EPIPE: then it calls
+// writes, and, where the stream allows it, waits out EAGAIN for as long as
+// the stream lives, in waits of at most a second, trying the write again
+// after each; however many writers share the stream, and whether or not it
+// claims room it then refuses. Returns once every byte is written or the
+// stream has failed (an error, or a hang-up while it still refuses), or
+// when it can neither wait nor sleep; except on EPIPE: then it calls
 // dieOfBrokenPipe and does not return.
 [[nodiscard]] WriteResult writeAll(OutputStream output, std::span<const char> bytes) noexcept;
 
