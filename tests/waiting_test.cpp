@@ -64,7 +64,7 @@ struct BlockingOutputCase {
   Channel (*makeOutput)();
 };
 
-constexpr std::chrono::milliseconds kPastTheSendTimeout{1200};
+constexpr std::chrono::milliseconds kPastTheSendTimeout{2500};
 
 class MadeNonBlockingMidLine : public ::testing::TestWithParam<BlockingOutputCase> {};
 
@@ -87,12 +87,13 @@ TEST_P(MadeNonBlockingMidLine, StillGetsTheWholeLine) {
   EXPECT_TRUE(arrived == referenceLine(arguments)) << "bytes lost, repeated or out of order";
 }
 
-// A stream socket of little room whose blocking sends give up after 300 ms
-// without progress, far longer than the reader pauses but once.
+// A stream socket of little room whose blocking sends give up after a
+// second without progress, far longer than the reader pauses but once, even
+// on an emulated machine.
 Channel streamSocketWithSendTimeout() {
   Channel socket = makeStreamSocketPair();
   setSendBuffer(socket.writer.get(), 4096);
-  setSendTimeout(socket.writer.get(), 300);
+  setSendTimeout(socket.writer.get(), 999);
   return socket;
 }
 
