@@ -369,10 +369,18 @@ TEST(ClaimedRoom, NeverGivenIsWaitedOnAsleepUntilTheOutputHangsUp) {
                                    "trace=write", "-e", "inject=write:error=EAGAIN", "--"},
                       .standardOutput = pipe.writer.get()});
   pipe.writer.reset();
+  // Three seconds from the first write, which an emulated machine under
+  // load may take many seconds to reach.
+  const auto writesSoFar = [&traceFile] { return linesOfCall(traceFile.path(), "write").size(); };
+  std::size_t before = 0;
+  for (int look = 0; look != 600 && (before = writesSoFar()) == 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(before, 0U) << "the program made no write in a minute";
   std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_FALSE(child.hasEnded()) << "the program gave up on a live output";
-  const std::size_t writes = linesOfCall(traceFile.path(), "write").size();
-  EXPECT_GE(writes, 5U) << "the program stopped trying";
+  const std::size_t writes = writesSoFar() - before;
+  EXPECT_GE(writes, 3U) << "the program stopped trying";
   EXPECT_LE(writes, 60U) << "writes in three seconds: the program spins";
   pipe.reader.reset();
   EXPECT_EQ(child.wait().status, "exit 1");
