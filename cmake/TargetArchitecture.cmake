@@ -38,3 +38,19 @@ int main() { return 0; }" ARGECHO_TARGETS_${name})
   set(ARGECHO_TARGET_ARCHITECTURE_FOUND ${found} CACHE INTERNAL "")
   set(${outVariable} ${found} PARENT_SCOPE)
 endfunction()
+
+# The GNU triple that the compiler builds for, as it names it itself (clang's
+# --target where one is given), for messages and for the package names of a
+# target that argecho has no name of its own for.
+function(argecho_target_triple outVariable)
+  if(CMAKE_CXX_COMPILER_TARGET)
+    set(triple ${CMAKE_CXX_COMPILER_TARGET})
+  else()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+      OUTPUT_VARIABLE triple OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT triple)
+    set(triple "${CMAKE_SYSTEM_PROCESSOR}-unknown-linux-gnu")
+  endif()
+  set(${outVariable} ${triple} PARENT_SCOPE)
+endfunction()

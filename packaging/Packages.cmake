@@ -17,11 +17,6 @@ status.]=])
 set(CPACK_STRIP_FILES ON)
 # Installed where the system's own programs are, never elsewhere.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
-# Each package holds the program, its page, and its own extras (see
-# packaging/CMakeLists.txt): which component to add is chosen per generator.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/package_contents.cmake.in
-  ${PROJECT_BINARY_DIR}/packaging/package_contents.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/package_contents.cmake)
 # The same modes whatever the packager's umask.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/directory_modes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_modes.cmake)
@@ -40,10 +35,43 @@ foreach(triple IN LISTS packageArchitectures)
     set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_2})
   endif()
 endforeach()
+# Any other target is named from its triple: by dpkg-architecture, which
+# knows every architecture Debian has, and in RPM by the triple's processor,
+# as RPM names its architectures, 32- and 64-bit PowerPC apart. Without a
+# Debian name there is no name at all: cpack would fall back on the
+# machine's own, and packaging refuses instead.
 if(NOT DEFINED CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  message(STATUS "No package architecture is known for ${ARGECHO_TARGET_ARCHITECTURE}: "
-                 "cpack names the packages for the machine that makes them")
+  find_program(ARGECHO_DPKG_ARCHITECTURE dpkg-architecture)
+  set(debianArchitecture "")
+  if(ARGECHO_DPKG_ARCHITECTURE)
+    execute_process(
+      COMMAND ${ARGECHO_DPKG_ARCHITECTURE} -t ${ARGECHO_TARGET_TRIPLE} -qDEB_HOST_ARCH
+      OUTPUT_VARIABLE debianArchitecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+      RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT debianArchitecture MATCHES "^[a-z0-9-]+$")
+      set(debianArchitecture "")
+    endif()
+    set(why "dpkg-architecture knows no Debian architecture for it")
+  else()
+    set(why "dpkg-architecture (dpkg-dev), which would name it, is not installed")
+  endif()
+  string(REGEX REPLACE "-.*" "" rpmArchitecture ${ARGECHO_TARGET_TRIPLE})
+  string(REGEX REPLACE "^powerpc(64)?$" "ppc\\1" rpmArchitecture ${rpmArchitecture})
+  if(debianArchitecture)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debianArchitecture})
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpmArchitecture})
+  else()
+    set(ARGECHO_PACKAGING_REFUSED
+      "no package architecture is known for ${ARGECHO_TARGET_TRIPLE}: ${why}, and the packages would be named for the machine that makes them")
+    message(STATUS "${ARGECHO_PACKAGING_REFUSED}; cpack will refuse")
+  endif()
 endif()
+
+# Each package holds the program, its page, and its own extras (see
+# packaging/CMakeLists.txt): which component to add is chosen per generator.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_contents.cmake.in
+  ${PROJECT_BINARY_DIR}/packaging/package_contents.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/package_contents.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
