@@ -89,6 +89,15 @@ static_assert(kMapPopulate == MAP_POPULATE);
 static_assert(kAdviseHugePage == MADV_HUGEPAGE);
 static_assert(kAdvisePopulateWrite == MADV_POPULATE_WRITE);
 static_assert(kUnblock == SIG_UNBLOCK);
+// The signal set that rt_sigaction and rt_sigprocmask take is _NSIG bits:
+// 128 on MIPS, where an 8-byte set would have the kernel read past it. The
+// UAPI of x86, ARM and s390x leaves _NSIG to the kernel (64 there) and
+// gives only the old calls' 32-bit NSIG.
+#ifdef _NSIG
+static_assert(kSignalSetBytes == _NSIG / 8);
+#else
+static_assert(kSignalSetBytes == 8);
+#endif
 
 static_assert(runtime::kAtPageSize == AT_PAGESZ);
 static_assert(runtime::kAtRandom == AT_RANDOM);
