@@ -6,33 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel_values.hpp"
 #include "outcome.hpp"
 
 namespace argecho::kernel {
 
 using argecho::Outcome;
 
-// The ABI's values, which every architecture with a runtime of argecho's own
-// shares.
-inline constexpr int kGetStatusFlags = 3;  // F_GETFL
-inline constexpr unsigned kNonBlocking = 04000;
-inline constexpr unsigned kFileTypeMask = 0170000;
-inline constexpr unsigned kFifo = 0010000;
-inline constexpr unsigned kCharacterDevice = 0020000;
-inline constexpr unsigned kSocket = 0140000;
-inline constexpr short kPollOut = 4;
-// POLLERR, POLLHUP and POLLNVAL, which poll reports whether asked or not.
-inline constexpr short kPollTrouble = 0x08 | 0x10 | 0x20;
-inline constexpr int kProtectReadWrite = 1 | 2;
-inline constexpr int kMapPrivateAnonymous = 0x02 | 0x20;
-inline constexpr int kMapPopulate = 0x8000;
-inline constexpr int kAdviseHugePage = 14;
-inline constexpr int kAdvisePopulateWrite = 23;
-inline constexpr long kSignalSetBytes = 8;  // rt_sigaction's and rt_sigprocmask's sigset_t
-inline constexpr long kUnblock = 1;         // SIG_UNBLOCK
-inline constexpr int kEmptyPath = 0x1000;   // AT_EMPTY_PATH
-inline constexpr unsigned kStatxType = 1;   // STATX_TYPE
-inline constexpr int kMonotonicClock = 1;   // CLOCK_MONOTONIC
+// The call numbers (Call) and the flag values, from the target's own
+// kernel headers: see kernel_values.in.
 
 // A 32-bit table has two of each call that takes a time: one with 64-bit
 // time ("time64", Linux 5.1 on) and the old one with 32-bit time, which a

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel_values.hpp"
+
 namespace argecho::kernel {
 
 // struct statx: only the fields that statx with STATX_TYPE fills and argecho
@@ -80,9 +82,10 @@ struct Stat64 {
 static_assert(sizeof(Stat64<96>) == 96 && sizeof(Stat64<104>) == 104);
 static_assert(__builtin_offsetof(Stat64<96>, mode) == 16);
 
-// The kernel's sigset_t for rt_sigaction: 64 signals in words of the
-// architecture's long, so aligned as a long is, on 32-bit targets too.
-using SignalSet = unsigned long[8 / sizeof(unsigned long)];
+// The kernel's sigset_t for rt_sigaction: _NSIG signals (64, or MIPS's 128)
+// in words of the architecture's long, so aligned as a long is, on 32-bit
+// targets too.
+using SignalSet = unsigned long[static_cast<std::size_t>(kSignalSetBytes) / sizeof(unsigned long)];
 
 // struct sigaction as rt_sigaction takes it, where the architecture has
 // SA_RESTORER.
@@ -92,7 +95,7 @@ struct SignalActionWithRestorer {
   std::uintptr_t restorer;
   SignalSet mask;
 };
-static_assert(sizeof(SignalActionWithRestorer) == 3 * sizeof(long) + 8);
+static_assert(sizeof(SignalActionWithRestorer) == 3 * sizeof(long) + kSignalSetBytes);
 
 // struct sigaction where it has no restorer field.
 struct SignalActionWithoutRestorer {
@@ -100,6 +103,6 @@ struct SignalActionWithoutRestorer {
   unsigned long flags;
   SignalSet mask;
 };
-static_assert(sizeof(SignalActionWithoutRestorer) == 2 * sizeof(long) + 8);
+static_assert(sizeof(SignalActionWithoutRestorer) == 2 * sizeof(long) + kSignalSetBytes);
 
 }  // namespace argecho::kernel

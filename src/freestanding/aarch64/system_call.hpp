@@ -1,9 +1,8 @@
-// aarch64 Linux: the calls argecho makes, numbered by the generic table, and
-// the `svc #0` instruction that makes them.
+// aarch64 Linux: the `svc #0` instruction that makes argecho's calls.
 #pragma once
 
-#include "generic/calls.hpp"
 #include "generic/register_system_call.hpp"
+#include "kernel_values.hpp"
 
 namespace argecho::kernel {
 

@@ -1,34 +1,10 @@
-// 32-bit ARM Linux, armhf and armel alike: the numbers of the calls argecho
-// makes in the EABI's table, and the `svc 0` instruction that makes them.
+// 32-bit ARM Linux, armhf and armel alike: the `svc 0` instruction that
+// makes argecho's calls, numbered by the EABI's table.
 #pragma once
 
-namespace argecho::kernel {
+#include "kernel_values.hpp"
 
-// The 32-bit table's own calls where it has two: mmap2, fstat64 and
-// fcntl64, which take the same arguments for what argecho asks of them. Of
-// the calls that take a time it has both: with 64-bit time, and the old ones
-// for a kernel that lacks those (kernel.cpp).
-enum class Call : long {
-  exit = 1,
-  write = 4,
-  getpid = 20,
-  munmap = 91,
-  schedYield = 158,
-  rtSigaction = 174,
-  rtSigprocmask = 175,
-  mmap = 192,
-  fstat = 197,
-  madvise = 220,
-  fcntl = 221,
-  gettid = 224,
-  exitGroup = 248,
-  clockNanosleep = 265,
-  tgkill = 268,
-  ppoll = 336,
-  statx = 397,
-  clockNanosleepTime64 = 407,
-  ppollTime64 = 414,
-};
+namespace argecho::kernel {
 
 // The number goes in r7 and the arguments in r0 to r5; the kernel answers
 // in r0, with -errno for a failure. In Thumb code r7 may be the frame

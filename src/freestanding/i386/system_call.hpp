@@ -1,36 +1,11 @@
-// i386 Linux: the numbers of the calls argecho makes, and the way into the
-// kernel that makes them: the vDSO's entry, or `int $0x80`.
+// i386 Linux: the way into the kernel that makes argecho's calls: the
+// vDSO's entry, or `int $0x80`.
 #pragma once
 
+#include "kernel_values.hpp"
 #include "start.hpp"
 
 namespace argecho::kernel {
-
-// The 32-bit table's own calls where it has two: mmap2, fstat64 and
-// fcntl64, which take the same arguments for what argecho asks of them. Of
-// the calls that take a time it has both: with 64-bit time, and the old ones
-// for a kernel that lacks those (kernel.cpp).
-enum class Call : long {
-  exit = 1,
-  write = 4,
-  getpid = 20,
-  munmap = 91,
-  schedYield = 158,
-  rtSigaction = 174,
-  rtSigprocmask = 175,
-  mmap = 192,
-  fstat = 197,
-  madvise = 219,
-  fcntl = 221,
-  gettid = 224,
-  exitGroup = 252,
-  clockNanosleep = 267,
-  tgkill = 270,
-  ppoll = 309,
-  statx = 383,
-  clockNanosleepTime64 = 407,
-  ppollTime64 = 414,
-};
 
 // The number goes in eax and the arguments in ebx, ecx, edx, esi, edi and
 // ebp; the kernel answers in eax, with -errno for a failure. The call goes

@@ -1,28 +1,9 @@
-// ppc64el Linux: the numbers of the calls argecho makes, and the `sc`
-// instruction that makes them.
+// ppc64el Linux: the `sc` instruction that makes argecho's calls.
 #pragma once
 
-namespace argecho::kernel {
+#include "kernel_values.hpp"
 
-enum class Call : long {
-  exit = 1,
-  write = 4,
-  getpid = 20,
-  fcntl = 55,
-  mmap = 90,
-  munmap = 91,
-  fstat = 108,
-  schedYield = 158,
-  rtSigaction = 173,
-  rtSigprocmask = 174,
-  madvise = 205,
-  gettid = 207,
-  exitGroup = 234,
-  clockNanosleep = 248,
-  tgkill = 250,
-  ppoll = 281,
-  statx = 383,
-};
+namespace argecho::kernel {
 
 // The number goes in r0 and the arguments in r3 to r8; the kernel answers
 // in r3 and flags a failure in cr0's summary-overflow bit, with a positive

@@ -1,9 +1,8 @@
-// riscv64 Linux: the calls argecho makes, numbered by the generic table, and
-// the `ecall` instruction that makes them.
+// riscv64 Linux: the `ecall` instruction that makes argecho's calls.
 #pragma once
 
-#include "generic/calls.hpp"
 #include "generic/register_system_call.hpp"
+#include "kernel_values.hpp"
 
 namespace argecho::kernel {
 

@@ -1,30 +1,10 @@
-// s390x Linux: the numbers of the calls argecho makes, and the `svc 0`
-// instruction that makes them.
+// s390x Linux: the `svc 0` instruction that makes argecho's calls.
 #pragma once
 
 #include "generic/register_system_call.hpp"
+#include "kernel_values.hpp"
 
 namespace argecho::kernel {
-
-enum class Call : long {
-  exit = 1,
-  write = 4,
-  getpid = 20,
-  fcntl = 55,
-  mmap = 90,
-  munmap = 91,
-  fstat = 108,
-  schedYield = 158,
-  rtSigaction = 174,
-  rtSigprocmask = 175,
-  madvise = 219,
-  gettid = 236,
-  tgkill = 241,
-  exitGroup = 248,
-  clockNanosleep = 262,
-  ppoll = 302,
-  statx = 379,
-};
 
 // The number goes in r1 and the arguments in r2 to r7; the kernel answers
 // in r2.

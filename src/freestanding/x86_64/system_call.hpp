@@ -1,28 +1,9 @@
-// x86-64 Linux: the numbers of the calls argecho makes, and the `syscall`
-// instruction that makes them.
+// x86-64 Linux: the `syscall` instruction that makes argecho's calls.
 #pragma once
 
-namespace argecho::kernel {
+#include "kernel_values.hpp"
 
-enum class Call : long {
-  write = 1,
-  fstat = 5,
-  mmap = 9,
-  munmap = 11,
-  rtSigaction = 13,
-  rtSigprocmask = 14,
-  schedYield = 24,
-  madvise = 28,
-  getpid = 39,
-  exit = 60,
-  fcntl = 72,
-  gettid = 186,
-  clockNanosleep = 230,
-  exitGroup = 231,
-  tgkill = 234,
-  ppoll = 271,
-  statx = 332,
-};
+namespace argecho::kernel {
 
 // Arguments go in rdi, rsi, rdx, r10, r8 and r9; the kernel answers in rax,
 // with -errno for a failure, and overwrites rcx and r11.
