@@ -12,15 +12,15 @@
 #include "architecture.hpp"
 #include "case_name.hpp"
 #include "gtest/gtest.h"
+#include "kernel.hpp"
 #include "platform.hpp"
-#include "start.hpp"
 
 namespace argecho {
 namespace {
 
 constexpr std::size_t kLargest = ~std::size_t{0};
 
-std::size_t page() { return runtime::pageSize(); }
+std::size_t page() { return kernel::pageSize(); }
 
 std::size_t hugePage() { return kernel::Architecture::transparentHugePageSize(page()); }
 

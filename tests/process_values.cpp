@@ -1,10 +1,12 @@
-// What the start-up code of the program without a C library keeps from the
-// kernel, for tests that run its parts inside this process, which has a
-// start-up of its own: the same values, from the C library.
+// What the start-up code of the program without a C library gives its kernel
+// layer, for tests that run the layer inside this process, which has a
+// start-up of its own: the same values, from the C library, kept before any
+// test runs.
 #include <sys/auxv.h>
 
 #include <cerrno>
 
+#include "kernel.hpp"
 #include "start.hpp"
 
 namespace {
@@ -19,10 +21,10 @@ unsigned long auxiliaryValue(unsigned long key) noexcept {
   return value;
 }
 
+[[maybe_unused]] const bool kStartValuesKept = [] {
+  argecho::kernel::keepStartValues(auxiliaryValue(argecho::runtime::kAtPageSize),
+                                   auxiliaryValue(argecho::runtime::kAtSystemInformation));
+  return true;
+}();
+
 }  // namespace
-
-std::size_t argecho::runtime::pageSize() noexcept { return auxiliaryValue(kAtPageSize); }
-
-std::uintptr_t argecho::runtime::kernelEntry() noexcept {
-  return auxiliaryValue(kAtSystemInformation);
-}

@@ -9,8 +9,8 @@
 // standard output. With no argument it exits with status 0.
 #include <cstdint>
 
+#include "kernel.hpp"
 #include "platform.hpp"
-#include "start.hpp"
 
 extern "C" __attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLINT
 
@@ -52,7 +52,7 @@ bool named(const char* argument, const char* name) {
 }
 
 int writeStartValues() {
-  const std::uintptr_t values[2] = {__stack_chk_guard, argecho::runtime::pageSize()};
+  const std::uintptr_t values[2] = {__stack_chk_guard, argecho::kernel::pageSize()};
   const auto written =
       argecho::platform::writeBytes(1, reinterpret_cast<const char*>(values), sizeof values);
   return written.error == 0 && written.value == sizeof values ? 0 : 1;

@@ -9,6 +9,9 @@
 namespace argecho::kernel {
 namespace {
 
+std::size_t keptPageSize = 4096;
+std::uintptr_t keptSystemCallEntry = 0;
+
 // The kernel answers a failure with -errno, from -4095 to -1; every other
 // value is a result.
 constexpr long kLowestError = -4095;
@@ -158,5 +161,14 @@ void yield() noexcept { systemCall(Call::schedYield); }
 int exitGroup(int status) noexcept { return errorOf(systemCall(Call::exitGroup, status)); }
 
 int exitThread(int status) noexcept { return errorOf(systemCall(Call::exit, status)); }
+
+void keepStartValues(std::size_t pageSize, std::uintptr_t systemCallEntry) noexcept {
+  keptPageSize = pageSize;
+  keptSystemCallEntry = systemCallEntry;
+}
+
+std::size_t pageSize() noexcept { return keptPageSize; }
+
+std::uintptr_t systemCallEntry() noexcept { return keptSystemCallEntry; }
 
 }  // namespace argecho::kernel

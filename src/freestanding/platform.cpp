@@ -7,7 +7,6 @@
 
 #include "architecture.hpp"
 #include "kernel.hpp"
-#include "start.hpp"
 
 namespace argecho::platform {
 namespace {
@@ -112,7 +111,7 @@ int sleepFor(int milliseconds) noexcept { return kernel::sleep(milliseconds); }
 // Where the padding for huge pages does not fit under the process's limits,
 // the block is mapped at its own size instead.
 Outcome<Memory> obtainMemory(std::size_t size) noexcept {
-  const std::size_t page = runtime::pageSize();
+  const std::size_t page = kernel::pageSize();
   const std::size_t hugePage = kernel::Architecture::transparentHugePageSize(page);
   // Sizes are rounded up to whole pages, or to whole huge pages with one
   // more for alignment, before they are asked for; a size too close to the

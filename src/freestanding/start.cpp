@@ -27,7 +27,7 @@
 
 #include <cstdint>
 
-#include "platform.hpp"
+#include "kernel.hpp"
 
 extern "C" {
 
@@ -64,13 +64,6 @@ __attribute__((__noreturn__)) void __glibcxx_assert_fail(const char* /*file*/, i
 namespace argecho::runtime {
 namespace {
 
-// Until keepStartValues reads the kernel's AT_PAGESZ, the smallest page of
-// every architecture.
-std::size_t startPageSize = 4096;
-
-// Until then, none: the architecture's trap instruction serves.
-std::uintptr_t startKernelEntry = 0;
-
 // The kernel's initial stack: the argument count, the argument pointers and
 // a null, the environment pointers and a null, then key-value pairs up to a
 // zero key.
@@ -94,34 +87,41 @@ std::uintptr_t canaryFrom(std::uintptr_t randomBytes) noexcept {
   return canary;
 }
 
-// Called by argechoStart, before anything else asks.
+// Called by argechoStart, before anything else asks: the reference value,
+// and for the kernel layer the page size and the vDSO's entry.
 __attribute__((no_stack_protector)) void keepStartValues(
     const std::uintptr_t* initialStack) noexcept {
   std::uintptr_t randomBytes = 0;
+  std::size_t pageSize = kernel::pageSize();
+  std::uintptr_t systemCallEntry = 0;
   for (const std::uintptr_t* pair = auxiliaryVector(initialStack); pair[0] != 0; pair += 2) {
     switch (pair[0]) {
       case kAtRandom:
         randomBytes = pair[1];
         break;
       case kAtPageSize:
-        startPageSize = pair[1] != 0 ? pair[1] : startPageSize;
+        pageSize = pair[1] != 0 ? pair[1] : pageSize;
         break;
       case kAtSystemInformation:
-        startKernelEntry = pair[1];
+        systemCallEntry = pair[1];
         break;
       default:
         break;
     }
   }
   __stack_chk_guard = canaryFrom(randomBytes);
+  kernel::keepStartValues(pageSize, systemCallEntry);
+}
+
+// main returned: the process ends as platform::exitProcess ends it, which
+// the program calls itself.
+[[noreturn]] void endProcess(int status) noexcept {
+  (void)kernel::exitGroup(status);
+  (void)kernel::exitThread(status);
+  __builtin_trap();
 }
 
 }  // namespace
-
-std::size_t pageSize() noexcept { return startPageSize; }
-
-std::uintptr_t kernelEntry() noexcept { return startKernelEntry; }
-
 }  // namespace argecho::runtime
 
 // Called by the entry with the kernel's initial stack. It sets the reference
@@ -131,5 +131,5 @@ extern "C" [[noreturn]] __attribute__((no_stack_protector)) void argechoStart(
   argecho::runtime::keepStartValues(initialStack);
   const int count = static_cast<int>(initialStack[0]);
   char** const arguments = reinterpret_cast<char**>(const_cast<std::uintptr_t*>(initialStack + 1));
-  argecho::platform::exitProcess(programMain(count, arguments));
+  argecho::runtime::endProcess(programMain(count, arguments));
 }

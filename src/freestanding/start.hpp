@@ -1,8 +1,7 @@
-// What the kernel tells a process with no C library at its start, as the
-// start-up code keeps it (start.cpp).
+// The keys of the auxiliary vector, where the kernel tells a process with no
+// C library what it needs at its start (start.cpp), which start-up reads.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace argecho::runtime {
@@ -13,13 +12,5 @@ namespace argecho::runtime {
 inline constexpr std::uintptr_t kAtPageSize = 6;
 inline constexpr std::uintptr_t kAtRandom = 25;
 inline constexpr std::uintptr_t kAtSystemInformation = 32;
-
-// The size of a page: the auxiliary vector's AT_PAGESZ, 4 KiB and more.
-[[nodiscard]] std::size_t pageSize() noexcept;
-
-// The kernel's own entry for system calls in its vDSO, where the
-// architecture has one (i386's AT_SYSINFO, __kernel_vsyscall); 0 where the
-// kernel gives none.
-[[nodiscard]] std::uintptr_t kernelEntry() noexcept;
 
 }  // namespace argecho::runtime

@@ -2,8 +2,8 @@
 // vDSO's entry, or `int $0x80`.
 #pragma once
 
+#include "kernel.hpp"
 #include "kernel_values.hpp"
-#include "start.hpp"
 
 namespace argecho::kernel {
 
@@ -20,7 +20,7 @@ namespace argecho::kernel {
 // saved around the call.
 inline long systemCall(Call call, long first = 0, long second = 0, long third = 0, long fourth = 0,
                        long fifth = 0, long sixth = 0) noexcept {
-  const long block[3] = {static_cast<long>(call), sixth, static_cast<long>(runtime::kernelEntry())};
+  const long block[3] = {static_cast<long>(call), sixth, static_cast<long>(systemCallEntry())};
   long result = 0;
   if (block[2] != 0) {
     asm volatile(
