@@ -76,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                   EINVAL},
         ErrorCase{"DefaultActionForSigkill", [] { return kernel::setDefaultAction(SIGKILL); },
                   EINVAL},
-        ErrorCase{"RaiseANonexistentSignal", [] { return kernel::raiseSignal(65); }, EINVAL}),
+        // The first number past the architecture's signals: 65, or 129 on MIPS,
+        // where 65 is a real-time signal.
+        ErrorCase{
+            "RaiseANonexistentSignal",
+            [] { return kernel::raiseSignal(static_cast<int>(kernel::kSignalSetBytes) * 8 + 1); },
+            EINVAL}),
     argecho::testing::CaseName());
 
 // A write to a pipe without a reader reports EPIPE once SIGPIPE is ignored.
