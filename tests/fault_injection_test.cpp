@@ -126,13 +126,22 @@ const char* hostedAllocatorHasTheBreak() {
                                  : "the C library's allocator falls back to the program break";
 }
 
-// The C library's fstat on a 32-bit target asks statx itself, and fails when
-// statx is refused for any reason but ENOSYS; on a 64-bit one it asks fstat.
-const char* hostedFstatAsksStatxOn32Bit() {
-  return freestandingUnderTest() || sizeof(void*) == 8
+// The C library's fstat asks statx itself where the kernel's stat has no
+// 64-bit times, on every 32-bit target and on MIPS's n64, and fails when
+// statx is refused for any reason but ENOSYS; elsewhere it asks fstat.
+#ifdef __mips__
+constexpr bool kTargetIsMips = true;
+#else
+constexpr bool kTargetIsMips = false;
+#endif
+constexpr bool kFstatAsksStatx = sizeof(void*) == 4 || kTargetIsMips;
+
+const char* hostedFstatAsksStatx() {
+  return freestandingUnderTest() || !kFstatAsksStatx
              ? nullptr
-             : "on a 32-bit target the C library's fstat asks statx itself, and fails when it "
-               "is refused for any reason but ENOSYS";
+             : "where the kernel's stat has no 64-bit times (32-bit targets, MIPS) the C "
+               "library's fstat asks statx itself, and fails when it is refused for any reason "
+               "but ENOSYS";
 }
 
 // What of the line reaches the output.
@@ -275,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "exit 0",
                   Arrival::wholeLine,
                   argumentsOfOverOneMebibyte,
-                  hostedFstatAsksStatxOn32Bit},
+                  hostedFstatAsksStatx},
         FaultCase{"MadviseRefusedByPolicy",
                   {"madvise:error=EPERM"},
                   Output::pipe,
