@@ -162,6 +162,12 @@ int exitGroup(int status) noexcept { return errorOf(systemCall(Call::exitGroup, 
 
 int exitThread(int status) noexcept { return errorOf(systemCall(Call::exit, status)); }
 
+void endProcess(int status) noexcept {
+  (void)exitGroup(status);
+  (void)exitThread(status);
+  __builtin_trap();
+}
+
 void keepStartValues(std::size_t pageSize, std::uintptr_t systemCallEntry) noexcept {
   keptPageSize = pageSize;
   keptSystemCallEntry = systemCallEntry;

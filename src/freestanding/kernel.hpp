@@ -50,6 +50,10 @@ void yield() noexcept;
 // Each returns only when refused, with the error.
 int exitGroup(int status) noexcept;
 int exitThread(int status) noexcept;
+// Ends the process: exit_group, which a policy may refuse, then exit, which
+// in a process of one thread ends it as well. Refused both, the process
+// cannot go on: it traps.
+[[noreturn]] void endProcess(int status) noexcept;
 
 // What the kernel told the process at its start that the calls need: the
 // page size (AT_PAGESZ) and, on i386, the vDSO's entry for system calls

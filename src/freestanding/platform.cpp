@@ -148,12 +148,6 @@ int raiseSignal(int signal) noexcept { return kernel::raiseSignal(signal); }
 
 void yieldProcessor() noexcept { kernel::yield(); }
 
-// A policy may refuse exit_group; in a process of one thread, exit ends the
-// process as well. Refused both, the process cannot go on: it traps.
-void exitProcess(int status) noexcept {
-  (void)kernel::exitGroup(status);
-  (void)kernel::exitThread(status);
-  __builtin_trap();
-}
+void exitProcess(int status) noexcept { kernel::endProcess(status); }
 
 }  // namespace argecho::platform

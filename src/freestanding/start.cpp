@@ -113,14 +113,6 @@ __attribute__((no_stack_protector)) void keepStartValues(
   kernel::keepStartValues(pageSize, systemCallEntry);
 }
 
-// main returned: the process ends as platform::exitProcess ends it, which
-// the program calls itself.
-[[noreturn]] void endProcess(int status) noexcept {
-  (void)kernel::exitGroup(status);
-  (void)kernel::exitThread(status);
-  __builtin_trap();
-}
-
 }  // namespace
 }  // namespace argecho::runtime
 
@@ -131,5 +123,5 @@ extern "C" [[noreturn]] __attribute__((no_stack_protector)) void argechoStart(
   argecho::runtime::keepStartValues(initialStack);
   const int count = static_cast<int>(initialStack[0]);
   char** const arguments = reinterpret_cast<char**>(const_cast<std::uintptr_t*>(initialStack + 1));
-  argecho::runtime::endProcess(programMain(count, arguments));
+  argecho::kernel::endProcess(programMain(count, arguments));
 }
