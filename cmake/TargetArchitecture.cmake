@@ -1,42 +1,34 @@
 # The architecture that the compiler builds for, told by its own predefined
 # macros and pointer size, not by the machine that builds: a 32-bit compiler
 # on an x86-64 machine, or one given -m32 or -mx32, reports x86_64 as
-# CMAKE_SYSTEM_PROCESSOR all the same. The names are the GNU ones; "other"
-# is any target that none of them describes.
+# CMAKE_SYSTEM_PROCESSOR all the same.
 include(CheckCXXSourceCompiles)
+include(${CMAKE_CURRENT_LIST_DIR}/Architectures.cmake)
 
-function(argecho_target_architecture outVariable)
-  if(DEFINED ARGECHO_TARGET_ARCHITECTURE_FOUND)
-    set(${outVariable} ${ARGECHO_TARGET_ARCHITECTURE_FOUND} PARENT_SCOPE)
+# The descriptor of the architecture that the compiler builds for, in
+# outVariable: the one whose `condition` the compiler's macros meet, or
+# nothing for a target that argecho does not know.
+function(argecho_target_descriptor outVariable)
+  if(DEFINED ARGECHO_TARGET_DESCRIPTOR_FOUND)
+    set(${outVariable} "${ARGECHO_TARGET_DESCRIPTOR_FOUND}" PARENT_SCOPE)
     return()
   endif()
-  set(candidates
-    "x86_64=defined(__x86_64__) && defined(__LP64__)"
-    "i686=defined(__i386__)"
-    "aarch64=defined(__aarch64__) && defined(__LP64__) && defined(__AARCH64EL__)"
-    "armv7hf=defined(__arm__) && defined(__ARM_PCS_VFP) && __ARM_ARCH >= 7"
-    "armv5tel=defined(__arm__) && !defined(__ARM_PCS_VFP) && !defined(__ARMEB__)"
-    "riscv64=defined(__riscv) && __riscv_xlen == 64"
-    "s390x=defined(__s390x__)"
-    "ppc64le=defined(__powerpc64__) && defined(__LITTLE_ENDIAN__) && _CALL_ELF == 2")
-  set(found other)
-  foreach(candidate IN LISTS candidates)
-    string(FIND "${candidate}" "=" split)
-    string(SUBSTRING "${candidate}" 0 ${split} name)
-    math(EXPR split "${split} + 1")
-    string(SUBSTRING "${candidate}" ${split} -1 condition)
+  argecho_architecture_descriptors(descriptors)
+  set(found "")
+  foreach(descriptor IN LISTS descriptors)
+    argecho_read_architecture(${descriptor} candidate)
     set(CMAKE_REQUIRED_QUIET ON)
-    check_cxx_source_compiles("#if !(${condition})
+    check_cxx_source_compiles("#if !(${candidate_condition})
 #error not this architecture
 #endif
-int main() { return 0; }" ARGECHO_TARGETS_${name})
-    if(ARGECHO_TARGETS_${name})
-      set(found ${name})
+int main() { return 0; }" ARGECHO_TARGETS_${candidate_name})
+    if(ARGECHO_TARGETS_${candidate_name})
+      set(found ${descriptor})
       break()
     endif()
   endforeach()
-  set(ARGECHO_TARGET_ARCHITECTURE_FOUND ${found} CACHE INTERNAL "")
-  set(${outVariable} ${found} PARENT_SCOPE)
+  set(ARGECHO_TARGET_DESCRIPTOR_FOUND "${found}" CACHE INTERNAL "")
+  set(${outVariable} "${found}" PARENT_SCOPE)
 endfunction()
 
 # The GNU triple that the compiler builds for, as it names it itself (clang's

@@ -1,16 +1,27 @@
-# Cross-building for Linux with Debian's cross compiler for one target, named
-# by the file that includes this one: ARGECHO_CROSS_TRIPLE (the GNU triple),
-# ARGECHO_CROSS_PROCESSOR and, where the tests run under user-mode
-# emulation, ARGECHO_CROSS_EMULATOR (qemu-user's program for the target).
-# The emulator is started by CTest and, for the program under test, by the
-# tests themselves; no binfmt handler is needed.
+# Cross-building for Linux with Debian's cross compiler for one target:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/cross-linux-gnu.cmake -DARGECHO_CROSS_ARCHITECTURE=NAME
+# NAME is the Debian architecture, whose descriptor gives the GNU triple,
+# the processor and, where the tests run under user-mode emulation, the
+# emulator (qemu-user's program for the target). The emulator is started by
+# CTest and, for the program under test, by the tests themselves; no binfmt
+# handler is needed.
+include(${CMAKE_CURRENT_LIST_DIR}/Architectures.cmake)
+# The test projects that try_compile makes read this file too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGECHO_CROSS_ARCHITECTURE)
+if(NOT ARGECHO_CROSS_ARCHITECTURE)
+  message(FATAL_ERROR "cross-linux-gnu.cmake needs -DARGECHO_CROSS_ARCHITECTURE=NAME, "
+                      "NAME a Debian architecture")
+endif()
+argecho_find_architecture(${ARGECHO_CROSS_ARCHITECTURE} crossDescriptor)
+argecho_read_architecture(${crossDescriptor} descriptor)
+
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR ${ARGECHO_CROSS_PROCESSOR})
+set(CMAKE_SYSTEM_PROCESSOR ${descriptor_processor})
 
-set(CMAKE_C_COMPILER ${ARGECHO_CROSS_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${ARGECHO_CROSS_TRIPLE}-g++)
+set(CMAKE_C_COMPILER ${descriptor_triple}-gcc)
+set(CMAKE_CXX_COMPILER ${descriptor_triple}-g++)
 
-set(ARGECHO_SYSROOT /usr/${ARGECHO_CROSS_TRIPLE})
+set(ARGECHO_SYSROOT /usr/${descriptor_triple})
 set(CMAKE_FIND_ROOT_PATH ${ARGECHO_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -19,9 +30,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # -L finds the dynamic loader and libraries of the test programs, which the
 # C library's build for the target provides in the sysroot.
-if(ARGECHO_CROSS_EMULATOR)
-  find_program(ARGECHO_QEMU ${ARGECHO_CROSS_EMULATOR})
+if(descriptor_emulator)
+  find_program(ARGECHO_QEMU ${descriptor_emulator})
   if(ARGECHO_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ARGECHO_QEMU} -L ${ARGECHO_SYSROOT})
   endif()
+endif()
+if(descriptor_cross_linker_flags)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT ${descriptor_cross_linker_flags})
 endif()

@@ -22,19 +22,13 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/directory_modes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_modes.cmake)
 
 # Named for the architecture built for, as the compiler reports it, which a
-# cross build does not share with the machine that packages it: each
-# target's name in Debian and in RPM.
-set(packageArchitectures
-  x86_64=amd64=x86_64 i686=i386=i686 aarch64=arm64=aarch64 armv7hf=armhf=armv7hl
-  armv5tel=armel=armv5tel
-  riscv64=riscv64=riscv64 s390x=s390x=s390x ppc64le=ppc64el=ppc64le)
+# cross build does not share with the machine that packages it: the
+# target's names in Debian and in RPM, from its descriptor.
 unset(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-foreach(triple IN LISTS packageArchitectures)
-  if(triple MATCHES "^${ARGECHO_TARGET_ARCHITECTURE}=([^=]*)=(.*)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_1})
-    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_2})
-  endif()
-endforeach()
+if(ARGECHO_TARGET_DESCRIPTOR)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ARGECHO_ARCH_debian})
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${ARGECHO_ARCH_rpm})
+endif()
 # Any other target is named from its triple: by dpkg-architecture, which
 # knows every architecture Debian has, and in RPM by the triple's processor,
 # as RPM names its architectures, 32- and 64-bit PowerPC apart. Without a

@@ -142,13 +142,12 @@ TEST(ProgramFile, NamesItsPackageAndVersionInANote) {
   })) << "the note is not in a loaded note segment";
 }
 
-// aarch64 and ppc64el kernels may run with 64 KiB pages: every segment must
-// be aligned for the largest page its architecture allows, not shrunk for
-// 4 KiB ones.
+// Some architectures' kernels may run with pages of up to 64 KiB: every
+// segment must be aligned for the largest page that the target's descriptor
+// names, not shrunk for 4 KiB ones.
 TEST(ProgramFile, LoadsOnTheArchitecturesLargestPages) {
   const ElfFile elf(programUnderTest().path);
-  const auto machine = elf.header().e_machine;
-  const std::uint64_t largestPage = machine == EM_AARCH64 || machine == EM_PPC64 ? 64 * 1024 : 4096;
+  const std::uint64_t largestPage = ARGECHO_TARGET_LARGEST_PAGE;
   for (const ProgramHeader& segment : elf.segments()) {
     if (segment.p_type == PT_LOAD) {
       EXPECT_GE(segment.p_align, largestPage);

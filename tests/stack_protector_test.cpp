@@ -4,7 +4,6 @@
 // rewritten alike. The reference lies off the stack, so the check must still
 // catch the overrun and end the process by the trap, not let main return
 // into the overrun's chosen address.
-#include <elf.h>
 #include <sys/auxv.h>
 
 #include <csignal>
@@ -16,20 +15,14 @@
 #include "argecho_child.hpp"
 #include "built_programs.hpp"
 #include "case_name.hpp"
-#include "elf_file.hpp"
 #include "gtest/gtest.h"
 
 namespace argecho::testing {
 namespace {
 
-// What __builtin_trap raises on each architecture: an undefined instruction
-// on x86-64, i386, 32-bit ARM and s390x, a breakpoint elsewhere.
-std::string trapOf(const ElfFile& program) {
-  const auto machine = program.header().e_machine;
-  return machine == EM_X86_64 || machine == EM_386 || machine == EM_S390 || machine == EM_ARM
-             ? "killed by SIGILL"
-             : "killed by SIGTRAP";
-}
+// What __builtin_trap raises on the target, as its descriptor says: an
+// undefined instruction (SIGILL) or a breakpoint (SIGTRAP).
+std::string trapOf() { return "killed by " ARGECHO_TARGET_TRAP_SIGNAL; }
 
 struct ProbeCase {
   const char* name;
@@ -47,7 +40,7 @@ TEST_P(StackProtector, CatchesAnOverrunUpToTheTopOfTheStack) {
   // An emulator may report the trap on standard error: not checked here.
   const Ending ending =
       ArgechoChild({.arguments = GetParam().arguments, .program = probe}).waitUnchecked();
-  EXPECT_EQ(ending.status, GetParam().overrun ? trapOf(ElfFile(probe)) : "exit 0");
+  EXPECT_EQ(ending.status, GetParam().overrun ? trapOf() : "exit 0");
 }
 
 // The reference value comes from the kernel's random bytes, anew each run,

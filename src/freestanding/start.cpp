@@ -8,18 +8,16 @@
 // reference is `__stack_chk_guard`, a hidden word in .bss: off the stack,
 // so that no overrun of a stack buffer, however long, can rewrite copy and
 // reference alike, as it could if the reference lay in an outer frame.
-// x86-64 and i386 code read the word directly (-mstack-protector-guard=
-// global: one PC-relative load, or on i386 one relative to the GOT's
-// address, with no GOT entry), and 32-bit ARM code, linked at a fixed
-// address, through a literal that the link fills in. Elsewhere the global
-// guard would cost a relocated GOT or TOC entry, so code reads it through
-// the thread pointer, which the entry points at it: tpidr_el0 on aarch64,
-// tp on riscv64, r13 on ppc64el, and on s390x, whose code reads 40 bytes
-// past the thread pointer, 40 bytes short of it. Every way, the image needs
-// no run-time relocation and the entry makes no system call. The value
-// comes from the kernel's AT_RANDOM bytes before any protected function
-// runs, and its first byte in memory is a NUL, so that a string overrun
-// cannot copy it. This file, like the entry and the memory functions, is
+// Where the global guard costs nothing, code reads the word directly
+// (-mstack-protector-guard=global, one PC-relative load, or one relative to
+// the GOT's address with no GOT entry), or, linked at a fixed address,
+// through a literal that the link fills in. Elsewhere the global guard would
+// cost a relocated GOT or TOC entry, so code reads it through the thread
+// pointer, which the entry points at it, as each entry says. Every way,
+// the image needs no run-time relocation and the entry makes no system
+// call. The value comes from the kernel's AT_RANDOM bytes before any
+// protected function runs, and its first byte in memory is a NUL, so that a
+// string overrun cannot copy it. This file, like the entry and the memory functions, is
 // built without link-time optimisation: as with the C library's start
 // files, what only the entry's assembly refers to must stay an ordinary
 // symbol.
@@ -37,7 +35,7 @@ __attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLI
 // can catch or ignore, and nothing more of it runs.
 [[noreturn]] void __stack_chk_fail() { __builtin_trap(); }  // NOLINT
 
-// Position-independent i386 code calls this hidden twin instead, so that the
+// Position-independent 32-bit x86 code calls this hidden twin instead, so that the
 // call needs no GOT; elsewhere nothing calls it and the link drops it.
 [[noreturn]] __attribute__((visibility("hidden"))) void __stack_chk_fail_local() {  // NOLINT
   __builtin_trap();

@@ -1,0 +1,31 @@
+# The architectures that argecho knows, for the scripts: each is described
+# by src/freestanding/FOLDER/NAME.arch, NAME as Debian names it, one
+# `key=value` a line (HACKING.md names the keys). A descriptor with
+# `variant_of` describes another kernel for that architecture's programs:
+# it is read over the one it names.
+architectures_directory=$(cd "$(dirname "${BASH_SOURCE[0]}")/../src/freestanding" && pwd)
+
+# Every architecture's name, variants too, in the order of their folders.
+architecture_names() {
+  local file
+  for file in "$architectures_directory"/*/*.arch; do
+    basename "$file" .arch
+  done
+}
+
+# Reads NAME's descriptor into the associative array `descriptor`, keyed
+# as the file is; fails, saying so, for a name that no descriptor has.
+read_architecture() {
+  local name=$1 file line
+  file=$(compgen -G "$architectures_directory/*/$name.arch") && [[ $file != *$'\n'* ]] ||
+    { echo "argecho knows no architecture '$name'" >&2; return 1; }
+  declare -gA descriptor=()
+  if grep -q '^variant_of=' "$file"; then
+    read_architecture "$(sed -n 's/^variant_of=//p' "$file")"
+  fi
+  while IFS= read -r line; do
+    [[ $line =~ ^([a-z_]+)=(.*)$ ]] || continue
+    descriptor[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+  done <"$file"
+  descriptor[folder]=$(dirname "$file")
+}
