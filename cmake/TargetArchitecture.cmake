@@ -9,7 +9,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/Architectures.cmake)
 # outVariable: the one whose `condition` the compiler's macros meet, or
 # nothing for a target that argecho does not know.
 function(argecho_target_descriptor outVariable)
-  if(DEFINED ARGECHO_TARGET_DESCRIPTOR_FOUND)
+  # Found once per build tree, unless the descriptor has since moved.
+  if(DEFINED ARGECHO_TARGET_DESCRIPTOR_FOUND
+     AND (NOT ARGECHO_TARGET_DESCRIPTOR_FOUND OR EXISTS "${ARGECHO_TARGET_DESCRIPTOR_FOUND}"))
     set(${outVariable} "${ARGECHO_TARGET_DESCRIPTOR_FOUND}" PARENT_SCOPE)
     return()
   endif()

@@ -480,6 +480,27 @@ struct MemcheckCase {
 
 class Memcheck : public ::testing::TestWithParam<MemcheckCase> {};
 
+// What valgrind wrote on standard error, but for its warnings of a call it
+// does not know (o32's calls with 64-bit time, in valgrind 3.19): it answers
+// ENOSYS to those, and the runtime goes on as on a kernel without them.
+std::string memcheckReport(const std::string& standardError) {
+  std::istringstream lines(standardError);
+  std::string report;
+  int warningLinesLeft = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("WARNING: unhandled") != std::string::npos &&
+        line.find(" syscall: ") != std::string::npos) {
+      warningLinesLeft = 5;
+    }
+    if (warningLinesLeft > 0) {
+      --warningLinesLeft;
+      continue;
+    }
+    report += line + '\n';
+  }
+  return report;
+}
+
 TEST_P(Memcheck, FindsNoError) {
   if (!freestandingUnderTest()) {
     GTEST_SKIP() << (programUnderTest().addressSanitized
@@ -495,7 +516,8 @@ TEST_P(Memcheck, FindsNoError) {
     GTEST_SKIP() << "valgrind is not installed";
   }
   Channel output = GetParam().makeOutput();
-  // Any error is reported on standard error, which every run checks is empty.
+  // Any error makes the status 99 and is reported on standard error, which
+  // must hold nothing else either.
   const Launch launch{
       .arguments = GetParam().makeArguments(),
       .launcher = {*valgrind, "--quiet", "--tool=memcheck", "--error-exitcode=99", "--"},
@@ -505,7 +527,9 @@ TEST_P(Memcheck, FindsNoError) {
   if (output.reader.valid()) {
     EXPECT_TRUE(readArrived(output.reader.get()) == referenceLine(argumentsAsReceived(launch)));
   }
-  EXPECT_EQ(child.wait().status, GetParam().status);
+  const Ending ending = child.waitUnchecked();
+  EXPECT_EQ(ending.status, GetParam().status);
+  EXPECT_EQ(memcheckReport(ending.standardError), "");
 }
 
 std::vector<std::string> fewArguments() { return {"argecho", "", "a b", "\x80\xff"}; }

@@ -30,7 +30,20 @@ long argument(const void* pointer) noexcept { return reinterpret_cast<long>(poin
 
 long argument(std::size_t size) noexcept { return static_cast<long>(size); }
 
-std::uint64_t signalBit(int signal) noexcept { return std::uint64_t{1} << (signal - 1); }
+// The set of SIGNAL alone, in the kernel's words of a long, signal 1 the
+// lowest bit of the first: the whole set, as the kernel reads it, 8 bytes
+// or MIPS's 16.
+struct OneSignalSet {
+  SignalSet words{};
+
+  explicit OneSignalSet(int signal) noexcept {
+    constexpr int kBitsPerWord = sizeof(unsigned long) * 8;
+    constexpr bool kOneWord = sizeof words == sizeof(unsigned long);
+    const int bit = signal - 1;
+    words[kOneWord ? 0 : bit / kBitsPerWord] = 1UL << (bit % kBitsPerWord);
+  }
+};
+static_assert(sizeof(OneSignalSet) == kSignalSetBytes);
 
 template <typename Timeout>
 Timeout timeoutOf(int milliseconds) noexcept {
@@ -139,9 +152,9 @@ int advise(void* start, std::size_t size, int advice) noexcept {
 }
 
 int unblockSignal(int signal) noexcept {
-  const std::uint64_t set = signalBit(signal);
+  const OneSignalSet set(signal);
   return errorOf(
-      systemCall(Call::rtSigprocmask, kUnblock, argument(&set), /*old=*/0, kSignalSetBytes));
+      systemCall(Call::rtSigprocmask, kUnblock, argument(&set.words), /*old=*/0, kSignalSetBytes));
 }
 
 int setDefaultAction(int signal) noexcept {

@@ -82,6 +82,18 @@ struct Stat64 {
 static_assert(sizeof(Stat64<96>) == 96 && sizeof(Stat64<104>) == 104);
 static_assert(__builtin_offsetof(Stat64<96>, mode) == 16);
 
+// struct stat as MIPS's fstat fills it, and o32's struct stat64: a 32-bit
+// device number padded to 16 bytes, the inode number, then the mode.
+struct PaddedDeviceStat {
+  std::uint32_t device;
+  std::uint8_t padding[12];
+  std::uint64_t inode;
+  std::uint32_t mode;
+  std::uint8_t rest[76];
+};
+static_assert(sizeof(PaddedDeviceStat) == 104);
+static_assert(__builtin_offsetof(PaddedDeviceStat, mode) == 24);
+
 // The kernel's sigset_t for rt_sigaction: _NSIG signals (64, or MIPS's 128)
 // in words of the architecture's long, so aligned as a long is, on 32-bit
 // targets too.
@@ -97,12 +109,20 @@ struct SignalActionWithRestorer {
 };
 static_assert(sizeof(SignalActionWithRestorer) == 3 * sizeof(long) + kSignalSetBytes);
 
-// struct sigaction where it has no restorer field.
+// struct sigaction where it has no restorer field, in the order of most.
 struct SignalActionWithoutRestorer {
   std::uintptr_t handler;
   unsigned long flags;
   SignalSet mask;
 };
 static_assert(sizeof(SignalActionWithoutRestorer) == 2 * sizeof(long) + kSignalSetBytes);
+
+// struct sigaction with its flags first, an int, and no restorer: MIPS's.
+struct FlagsFirstSignalAction {
+  unsigned int flags;
+  std::uintptr_t handler;
+  SignalSet mask;
+};
+static_assert(sizeof(FlagsFirstSignalAction) == 2 * sizeof(long) + kSignalSetBytes);
 
 }  // namespace argecho::kernel
