@@ -173,7 +173,7 @@ std::string readStream(int descriptor, std::chrono::microseconds pause) {
 }
 
 std::string readArrived(int descriptor) {
-  struct stat status {};
+  struct stat status = {};
   checked(::fstat(descriptor, &status), "fstat");
   return S_ISREG(status.st_mode) ? readFile(descriptor)
                                  : readStream(descriptor, std::chrono::microseconds(0));

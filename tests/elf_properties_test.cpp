@@ -182,7 +182,7 @@ TEST_F(FreestandingFile, StrippedIsAtMostSixteenKibibytes) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kStripProgram << " failed";
-  struct stat file {};
+  struct stat file = {};
   ASSERT_EQ(::stat(stripped.c_str(), &file), 0);
   EXPECT_LE(file.st_size, 16 * 1024);
 }

@@ -105,7 +105,7 @@ char threadState(pid_t thread) {
 class InterruptingSignal {
  public:
   InterruptingSignal() {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = countInterruption;
     ::sigaction(SIGUSR1, &action, &previous_);
   }
@@ -114,7 +114,7 @@ class InterruptingSignal {
   ~InterruptingSignal() { ::sigaction(SIGUSR1, &previous_, nullptr); }
 
  private:
-  struct sigaction previous_ {};
+  struct sigaction previous_ = {};
 };
 
 TEST(WriteAll, RepeatsAWriteInterruptedBeforeItWroteAnything) {

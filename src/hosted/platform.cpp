@@ -69,7 +69,7 @@ Outcome<bool> isNonBlocking(int descriptor) noexcept {
 }
 
 Outcome<FileKind> kindOf(int descriptor) noexcept {
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(descriptor, &status) != 0) {
     return {.value = FileKind::other, .error = errno};
   }
@@ -124,7 +124,7 @@ int unblockSignal(int signal) noexcept {
 }
 
 int restoreDefaultAction(int signal) noexcept {
-  struct sigaction defaultAction {};
+  struct sigaction defaultAction = {};
   defaultAction.sa_handler = SIG_DFL;
   return errorOf(::sigaction(signal, &defaultAction, nullptr));
 }
