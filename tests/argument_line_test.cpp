@@ -9,11 +9,13 @@
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
 #include "render_line.hpp"
+#include "same_bytes.hpp"
 
 namespace argecho {
 namespace {
 
 using testing::Layout;
+using testing::sameBytes;
 
 std::string render(const std::vector<std::string>& arguments, Layout layout) {
   return testing::renderLine(arguments, layout);
@@ -28,11 +30,13 @@ struct FormatCase {
 class LineFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(LineFormat, RendersExactBytesFromScatteredArguments) {
-  EXPECT_EQ(render(GetParam().arguments, Layout::scattered), GetParam().expected);
+  EXPECT_PRED_FORMAT2(sameBytes, render(GetParam().arguments, Layout::scattered),
+                      GetParam().expected);
 }
 
 TEST_P(LineFormat, RendersExactBytesFromArgumentsBackToBack) {
-  EXPECT_EQ(render(GetParam().arguments, Layout::backToBack), GetParam().expected);
+  EXPECT_PRED_FORMAT2(sameBytes, render(GetParam().arguments, Layout::backToBack),
+                      GetParam().expected);
 }
 
 const FormatCase kFormatCases[] = {
@@ -58,13 +62,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineFormat, ::testing::ValuesIn(kFormatCases),
                          argecho::testing::CaseName());
 
 TEST(LineFormat, SpaceInsideAnElementReadsLikeTwoElements) {
-  EXPECT_EQ(render({"a b", "c"}, Layout::scattered), render({"a", "b", "c"}, Layout::scattered));
+  EXPECT_PRED_FORMAT2(sameBytes, render({"a b", "c"}, Layout::scattered),
+                      render({"a", "b", "c"}, Layout::scattered));
 }
 
 TEST(LineFormat, LongElementIsNotTruncated) {
   const std::string longArgument(300'000, 'q');
   for (const Layout layout : {Layout::scattered, Layout::backToBack}) {
-    EXPECT_EQ(render({"argecho", longArgument, "z"}, layout), "[argecho " + longArgument + " z]\n");
+    EXPECT_PRED_FORMAT2(sameBytes, render({"argecho", longArgument, "z"}, layout),
+                        "[argecho " + longArgument + " z]\n");
   }
 }
 
@@ -74,7 +80,8 @@ TEST(LineFormat, ArgumentsInOneBlockOutOfOrderRenderInVectorOrder) {
   const std::vector<const char*> pointers{block.data() + 4, block.data(), block.data() + 8,
                                           block.data() + 4};
   const ArgumentLine line = formatArgumentLine(pointers);
-  EXPECT_EQ(std::string(line.bytes().begin(), line.bytes().end()), "[two one three two]\n");
+  EXPECT_PRED_FORMAT2(sameBytes, std::string(line.bytes().begin(), line.bytes().end()),
+                      "[two one three two]\n");
 }
 
 // A vector built in a process may name one string twice, or point into the
@@ -94,7 +101,8 @@ TEST_P(SharedStorage, EachPointerRendersItsOwnString) {
     pointers.push_back(block.data() + offset);
   }
   const ArgumentLine line = formatArgumentLine(pointers);
-  EXPECT_EQ(std::string(line.bytes().begin(), line.bytes().end()), GetParam().expected);
+  EXPECT_PRED_FORMAT2(sameBytes, std::string(line.bytes().begin(), line.bytes().end()),
+                      GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +165,7 @@ TEST(LineFormat, MatchesReferenceOnRandomVectors) {
   for (int round = 0; round != 5000; ++round) {
     const std::vector<std::string> arguments = randomArguments(random);
     const Layout layout = round % 2 == 0 ? Layout::scattered : Layout::backToBack;
-    ASSERT_EQ(render(arguments, layout), testing::referenceLine(arguments))
+    ASSERT_PRED_FORMAT2(sameBytes, render(arguments, layout), testing::referenceLine(arguments))
         << "seed " << kSeed << ", round " << round;
   }
 }

@@ -17,6 +17,7 @@
 #include "case_name.hpp"
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
+#include "same_bytes.hpp"
 
 namespace argecho::testing {
 namespace {
@@ -525,7 +526,8 @@ TEST_P(Memcheck, FindsNoError) {
   ArgechoChild child(launch);
   output.writer.reset();
   if (output.reader.valid()) {
-    EXPECT_TRUE(readArrived(output.reader.get()) == referenceLine(argumentsAsReceived(launch)));
+    EXPECT_PRED_FORMAT2(sameBytes, readArrived(output.reader.get()),
+                        referenceLine(argumentsAsReceived(launch)));
   }
   const Ending ending = child.waitUnchecked();
   EXPECT_EQ(ending.status, GetParam().status);

@@ -19,6 +19,7 @@
 #include "elf_file.hpp"
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
+#include "same_bytes.hpp"
 
 namespace argecho::testing {
 namespace {
@@ -155,7 +156,7 @@ TEST_P(MemoryLimit, WholeLineWithStatusZeroOrNothingWithStatusOne) {
                  std::to_string(bytes - lowest) + " above the floor's");
     EXPECT_EQ(run.ending.standardError, "");
     if (run.ending.status == "exit 0") {
-      EXPECT_TRUE(run.arrived == line) << "the line arrived incomplete or changed";
+      EXPECT_PRED_FORMAT2(sameBytes, run.arrived, line) << "the line arrived incomplete or changed";
     } else {
       EXPECT_EQ(run.ending.status, "exit 1");
       EXPECT_EQ(run.arrived, "");

@@ -18,11 +18,13 @@
 #include "case_name.hpp"
 #include "descriptors.hpp"
 #include "gtest/gtest.h"
+#include "same_bytes.hpp"
 
 namespace argecho {
 namespace {
 
 using testing::Channel;
+using testing::sameBytes;
 using testing::UniqueFd;
 
 struct JudgementCase {
@@ -145,7 +147,7 @@ TEST(WriteAll, RepeatsAWriteInterruptedBeforeItWroteAnything) {
   EXPECT_EQ(interruptions, 1);
   EXPECT_EQ(result.error, 0);
   EXPECT_EQ(result.written, line.size());
-  EXPECT_EQ(drained, filler + line);
+  EXPECT_PRED_FORMAT2(sameBytes, drained, filler + line);
 }
 
 }  // namespace

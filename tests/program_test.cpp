@@ -11,6 +11,7 @@
 #include "case_name.hpp"
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
+#include "same_bytes.hpp"
 
 namespace argecho::testing {
 namespace {
@@ -34,7 +35,7 @@ TEST_P(Echo, WritesTheArgumentVectorAsGiven) {
       runArgecho({.arguments = GetParam().arguments, .standardOutput = pipe.writer.get()});
   pipe.writer.reset();
   EXPECT_EQ(ending.status, "exit 0");
-  EXPECT_EQ(readArrived(pipe.reader.get()), GetParam().expected);
+  EXPECT_PRED_FORMAT2(sameBytes, readArrived(pipe.reader.get()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,8 +78,8 @@ TEST_P(Output, EndsWithTheStatusThatTellsWhetherTheLineArrived) {
   output.writer.reset();
   EXPECT_EQ(ending.status, GetParam().status);
   if (output.reader.valid()) {
-    EXPECT_EQ(readArrived(output.reader.get()),
-              GetParam().lineArrives ? referenceLine(arguments) : "");
+    EXPECT_PRED_FORMAT2(sameBytes, readArrived(output.reader.get()),
+                        GetParam().lineArrives ? referenceLine(arguments) : "");
   }
 }
 
@@ -191,7 +192,7 @@ TEST_P(SlowReader, NonBlockingStreamGetsEveryByteOnceInOrder) {
   const std::string line = referenceLine(arguments);
   EXPECT_EQ(child.wait().status, "exit 0");
   EXPECT_EQ(arrived.size(), line.size());
-  EXPECT_TRUE(arrived == line) << "bytes lost, repeated or out of order";
+  EXPECT_PRED_FORMAT2(sameBytes, arrived, line) << "bytes lost, repeated or out of order";
 }
 
 Channel makeSocketWithSmallSendBuffer() {

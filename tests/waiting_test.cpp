@@ -18,6 +18,7 @@
 #include "case_name.hpp"
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
+#include "same_bytes.hpp"
 
 namespace argecho::testing {
 namespace {
@@ -84,7 +85,8 @@ TEST_P(MadeNonBlockingMidLine, StillGetsTheWholeLine) {
   arrived += readSlowly(output.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
   EXPECT_EQ(arrived.size(), referenceLine(arguments).size());
-  EXPECT_TRUE(arrived == referenceLine(arguments)) << "bytes lost, repeated or out of order";
+  EXPECT_PRED_FORMAT2(sameBytes, arrived, referenceLine(arguments))
+      << "bytes lost, repeated or out of order";
 }
 
 // A stream socket of little room whose blocking sends give up after a
@@ -201,8 +203,7 @@ TEST(PausingReader, StoppedLongerThanTheBoundStillGetsTheWholeLine) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   arrived += readSlowly(pipe.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
-  EXPECT_TRUE(arrived == referenceLine(arguments))
-      << arrived.size() << " bytes arrived of " << referenceLine(arguments).size();
+  EXPECT_PRED_FORMAT2(sameBytes, arrived, referenceLine(arguments));
 }
 
 // The same with the flag turned on and off every piece the reader takes, 4
@@ -239,8 +240,7 @@ TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
       std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - firstByte);
   const microseconds waiting = ending.processorTime - processorTimeAtFirstByte;
   EXPECT_EQ(ending.status, "exit 0");
-  EXPECT_TRUE(arrived == referenceLine(arguments))
-      << arrived.size() << " bytes arrived of " << referenceLine(arguments).size();
+  EXPECT_PRED_FORMAT2(sameBytes, arrived, referenceLine(arguments));
   EXPECT_LT(waiting, wait / 3) << waiting.count() << " µs of processor time in a wait of "
                                << wait.count() << " µs";
 }
