@@ -19,3 +19,19 @@ debian_archive_address() {
     awk -v release="$1" '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == release) { print $2; exit } }' "$file"
   done
 }
+
+# This machine's Debian release, by its code name.
+machine_release() {
+  (. /etc/os-release && echo "$VERSION_CODENAME")
+}
+
+# The one archive that another release's packages come from: the first that
+# the machine's apt sources name for its own release; fails, saying so,
+# where they name none.
+machine_archive_address() {
+  local address
+  address=$(debian_archive_address "$(machine_release)")
+  address=${address%%$'\n'*}
+  [[ -n $address ]] || { echo "no Debian archive in this machine's apt sources" >&2; return 1; }
+  echo "$address"
+}

@@ -16,3 +16,30 @@ documented_in() {
   fi
   printf '%s\n' "$block"
 }
+
+# The output that FILE shows for the block NAME: the console block that
+# follows it.
+documented_output_in() {
+  local output
+  output=$(awk -v tag="<!-- checked by CI: $2 -->" '
+    $0 == tag { found = 1; next }
+    found && /^```sh$/ { command = 1; next }
+    command && /^```$/ { command = 0; after = 1; next }
+    after && /^```console$/ { inside = 1; next }
+    after && /^```/ && !inside { exit }
+    inside && /^```$/ { exit }
+    inside { print }' "$1")
+  if [[ -z $output ]]; then
+    echo "$1 shows no output for the block checked as $2" >&2
+    exit 1
+  fi
+  printf '%s\n' "$output"
+}
+
+# Runs the block NAME of FILE as it stands, in a shell that stops at the
+# first failure; fails where FILE has no such block.
+run_documented() {
+  local block
+  block=$(documented_in "$1" "$2")
+  bash -euo pipefail -c "$block"
+}
