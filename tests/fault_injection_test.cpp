@@ -396,6 +396,79 @@ TEST(ClaimedRoom, NeverGivenIsWaitedOnAsleepUntilTheOutputHangsUp) {
   EXPECT_EQ(child.wait().status, "exit 1");
 }
 
+// --- A wake that another writer takes ----------------------------------------
+
+// Writers that share one output are all woken when it has room, and one of
+// them takes it: each other's write is refused again at once. That loss
+// alone must cost a writer no sleep, only the next wait, or many writers on
+// one slow reader would each sleep after every wake they lose. The test is
+// the other writer: with the pipe full, it frees one page, and once the
+// program has been woken for it, fills it again while strace holds the
+// program's next write back for two seconds.
+TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
+  }
+  constexpr std::size_t kPage = 4096;
+  const std::string page(kPage, 'p');
+  Channel pipe = makePipe();
+  setNonBlocking(pipe.writer.get());
+  std::string filler;
+  while (::write(pipe.writer.get(), page.data(), kPage) == static_cast<ssize_t>(kPage)) {
+    filler += page;
+  }
+  const TemporaryFile traceFile("argecho-stolen");
+  const Launch launch{
+      .arguments = {"argecho", "a", "stolen", "wake"},
+      .launcher = {*strace, "-f", "-qq", "-o", traceFile.path(), "-e", "trace=write," + kWaitCalls,
+                   "-e", "inject=write:delay_enter=2000000:when=2", "--"},
+      .standardOutput = pipe.writer.get()};
+  ArgechoChild child(launch);
+  const auto linesSaying = [&traceFile](const std::string& text) {
+    const std::string trace = readArrived(openPath(traceFile.path().c_str(), O_RDONLY).get());
+    std::ptrdiff_t count = 0;
+    for (std::size_t at = trace.find(text); at != std::string::npos;
+         at = trace.find(text, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const auto refusals = [&linesSaying] { return linesSaying("EAGAIN"); };
+  for (int look = 0; look != 600 && refusals() == 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(refusals(), 1) << "the program's first write was not refused";
+  // The page is taken back only once the program has seen the room, and
+  // long before its delayed write is made.
+  std::string drained(kPage, '\0');
+  ASSERT_EQ(::read(pipe.reader.get(), drained.data(), kPage), static_cast<ssize_t>(kPage));
+  for (int look = 0; look != 60'000 && linesSaying("revents=POLLOUT") == 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(::write(pipe.writer.get(), page.data(), kPage), static_cast<ssize_t>(kPage))
+      << "the program's delayed write took the room first";
+  for (int look = 0; look != 600 && refusals() == 1; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GE(refusals(), 2) << "the write after the wake was not refused";
+  pipe.writer.reset();
+  const std::string arrived = drained + readArrived(pipe.reader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_PRED_FORMAT2(sameBytes, arrived,
+                      filler + page + referenceLine(argumentsAsReceived(launch)));
+  std::vector<std::string> sleeps;
+  for (const char* call : {"poll", "ppoll", "ppoll_time64"}) {
+    for (const std::string& line : linesOfCall(traceFile.path(), call)) {
+      if (line.find("events=0}") != std::string::npos) {
+        sleeps.push_back(line);
+      }
+    }
+  }
+  EXPECT_TRUE(sleeps.empty()) << "a lost wake made the program sleep: " << sleeps.front();
+}
+
 // --- Every call refused -----------------------------------------------------
 
 // A container's policy may refuse any system call. Whichever call the
