@@ -420,11 +420,16 @@ TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
     filler += page;
   }
   const TemporaryFile traceFile("argecho-stolen");
-  const Launch launch{
-      .arguments = {"argecho", "a", "stolen", "wake"},
-      .launcher = {*strace, "-f", "-qq", "-o", traceFile.path(), "-e", "trace=write," + kWaitCalls,
-                   "-e", "inject=write:delay_enter=2000000:when=2", "--"},
-      .standardOutput = pipe.writer.get()};
+  std::vector<std::string> launcher{*strace, "-f", "-qq", "-o", traceFile.path()};
+  if (programUnderTest().addressSanitized) {
+    // LeakSanitizer cannot work under a tracer, and says so on standard error.
+    launcher.insert(launcher.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
+  }
+  launcher.insert(launcher.end(), {"-e", "trace=write," + kWaitCalls, "-e",
+                                   "inject=write:delay_enter=2000000:when=2", "--"});
+  const Launch launch{.arguments = {"argecho", "a", "stolen", "wake"},
+                      .launcher = launcher,
+                      .standardOutput = pipe.writer.get()};
   ArgechoChild child(launch);
   const auto linesSaying = [&traceFile](const std::string& text) {
     const std::string trace = readArrived(openPath(traceFile.path().c_str(), O_RDONLY).get());
