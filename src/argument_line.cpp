@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace argecho {
 namespace {
@@ -33,8 +34,6 @@ struct Layout {
   bool representable;
 };
 
-constexpr std::size_t kLargestLength = ~std::size_t{0};
-
 // The fixed bytes, one separator between neighbours, and the arguments. The
 // separators cannot overflow, since the argument pointers alone take more
 // bytes than there are separators; the arguments' lengths can, on a 32-bit
@@ -45,7 +44,7 @@ Layout measure(ArgumentVector arguments) noexcept {
                 .representable = true};
   for (std::size_t index = 0; index != arguments.size(); ++index) {
     const std::size_t size = lengthOf(arguments[index]);
-    if (size > kLargestLength - layout.lineLength) {
+    if (size > std::numeric_limits<std::size_t>::max() - layout.lineLength) {
       layout.representable = false;
       return layout;
     }

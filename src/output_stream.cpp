@@ -80,18 +80,20 @@ class RefusalWaiter {
 
   // The stream took bytes: it is alive, and the next refusal starts afresh.
   void streamTookBytes() noexcept {
-    lastWake_ = platform::Wake::bound;
+    lastWake_ = platform::Wake::timedOut;
     nextSleep_ = kFirstSleepMilliseconds;
   }
 
   // Whether the last wait ended on a hang-up or an error that the refusal
   // since shows to be lasting: the stream will never take the line.
-  [[nodiscard]] bool streamIsLost() const noexcept { return lastWake_ == platform::Wake::trouble; }
+  [[nodiscard]] bool streamIsLost() const noexcept {
+    return lastWake_ == platform::Wake::hungUpOrFailed;
+  }
 
   // Waits until the write is worth trying again; 0, or the error that left
   // no way to wait at all.
   int waitAfterRefusal() noexcept {
-    if (lastWake_ == platform::Wake::room && !lookFindsNoRoom()) {
+    if (lastWake_ == platform::Wake::room && stillClaimsRoom()) {
       return sleepBackingOff();
     }
     const platform::Outcome<platform::Wake> wake =
@@ -108,15 +110,16 @@ class RefusalWaiter {
   // shares the stream may have taken the room first, since a wake reaches
   // every writer and one wins. Then the stream is full again, and a look
   // that does not sleep finds no room: the usual wait follows, at once. A
-  // stream that still claims room it refuses is slept on instead.
-  bool lookFindsNoRoom() noexcept {
+  // stream that still claims room it refuses is slept on instead; so is
+  // one that cannot be looked at.
+  bool stillClaimsRoom() noexcept {
     const platform::Outcome<platform::Wake> look =
         awaitUninterrupted(descriptor_, /*askForRoom=*/true, 0);
     if (look.error != 0 || look.value == platform::Wake::room) {
-      return false;
+      return true;
     }
     nextSleep_ = kFirstSleepMilliseconds;
-    return true;
+    return false;
   }
 
   // A sleep that still ends on a hang-up or an error, or, where even that
@@ -131,12 +134,12 @@ class RefusalWaiter {
       lastWake_ = wake.value;
       return 0;
     }
-    lastWake_ = platform::Wake::bound;
+    lastWake_ = platform::Wake::timedOut;
     return sleepUninterrupted(milliseconds);
   }
 
   int descriptor_;
-  platform::Wake lastWake_ = platform::Wake::bound;
+  platform::Wake lastWake_ = platform::Wake::timedOut;
   int nextSleep_ = kFirstSleepMilliseconds;
 };
 

@@ -29,7 +29,7 @@ enum class FileKind { fifo, socket, characterDevice, other };
 
 // What ended a wait on a descriptor: room for more bytes, a hang-up or an
 // error on it, or neither before the bound passed.
-enum class Wake { room, trouble, bound };
+enum class Wake { room, hungUpOrFailed, timedOut };
 
 // Sleeps until the descriptor can take more bytes, reports a hang-up or an
 // error, or `boundMilliseconds` have passed. Without `askForRoom` only the
@@ -49,10 +49,15 @@ struct Memory {
   std::size_t extent;
 };
 
-// Memory for at least `size` bytes, not zeroed by contract. Large blocks
-// come with all their pages already present, since taking them one fault at
-// a time costs more than filling them. Null bytes with an error when there
-// is no memory to be had.
+// From this size on a block of memory comes with all its pages already
+// present, since taking them one fault at a time then costs more than
+// asking for them up front; below it the faults that filling it makes are
+// cheaper.
+inline constexpr std::size_t kAllPagesAtOnceFrom = std::size_t{64} * 1024;
+
+// Memory for at least `size` bytes, not zeroed by contract, with all its
+// pages present from kAllPagesAtOnceFrom on. Null bytes with an error when
+// there is no memory to be had.
 [[nodiscard]] Outcome<Memory> obtainMemory(std::size_t size) noexcept;
 void releaseMemory(Memory memory) noexcept;
 

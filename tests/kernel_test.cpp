@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                   EFAULT},
         ErrorCase{"StatusFlagsOfAClosedDescriptor",
                   [] { return kernel::fcntl(-1, kernel::kGetStatusFlags).error; }, EBADF},
-        ErrorCase{"FileTypeOfAClosedDescriptor", [] { return kernel::fileType(-1).error; }, EBADF},
+        ErrorCase{"FileTypeOfAClosedDescriptor", [] { return kernel::fileTypeByStatx(-1).error; },
+                  EBADF},
         ErrorCase{"FstatOfAClosedDescriptor", [] { return kernel::fileTypeByFstat(-1).error; },
                   EBADF},
         ErrorCase{"MapMoreThanTheAddressSpace",
@@ -125,7 +126,7 @@ class KernelFileType : public ::testing::TestWithParam<TypeCase> {};
 // statx and fstat, its stand-in on older kernels, tell the same.
 TEST_P(KernelFileType, IsTheModesTypeBits) {
   const UniqueFd descriptor = GetParam().open();
-  for (const auto& ask : {kernel::fileType, kernel::fileTypeByFstat}) {
+  for (const auto& ask : {kernel::fileTypeByStatx, kernel::fileTypeByFstat}) {
     const Outcome<unsigned> type = ask(descriptor.get());
     EXPECT_EQ(type.error, 0);
     EXPECT_EQ(type.value, GetParam().type);

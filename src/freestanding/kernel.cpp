@@ -97,7 +97,7 @@ Outcome<unsigned> fcntl(int descriptor, int command) noexcept {
   return outcomeOf(answer, static_cast<unsigned>(answer));
 }
 
-Outcome<unsigned> fileType(int descriptor) noexcept {
+Outcome<unsigned> fileTypeByStatx(int descriptor) noexcept {
   KernelStatx status{};
   const long answer =
       systemCall(Call::statx, descriptor, argument(""), kEmptyPath, kStatxType, argument(&status));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel_start_values.hpp"
 #include "kernel_values.hpp"
 #include "outcome.hpp"
 
@@ -30,8 +31,8 @@ concept HasTime64Calls = requires {
                                          std::size_t count) noexcept;
 // fcntl with a command that takes no argument, such as F_GETFL.
 [[nodiscard]] Outcome<unsigned> fcntl(int descriptor, int command) noexcept;
-// The file type bits of the descriptor's mode (statx with STATX_TYPE).
-[[nodiscard]] Outcome<unsigned> fileType(int descriptor) noexcept;
+// The file type bits of the descriptor's mode, by statx with STATX_TYPE.
+[[nodiscard]] Outcome<unsigned> fileTypeByStatx(int descriptor) noexcept;
 // The same bits by fstat, which every kernel has.
 [[nodiscard]] Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept;
 // ppoll on one descriptor for `events`, for at most `milliseconds`, the
@@ -54,14 +55,5 @@ int exitThread(int status) noexcept;
 // in a process of one thread ends it as well. Refused both, the process
 // cannot go on: it traps.
 [[noreturn]] void endProcess(int status) noexcept;
-
-// What the kernel told the process at its start that the calls need: the
-// page size (AT_PAGESZ) and, on i386, the vDSO's entry for system calls
-// (AT_SYSINFO), 0 where the kernel gives none. Start-up keeps them before
-// anything asks; until then the page is 4 KiB, the least of any
-// architecture, and there is no entry.
-void keepStartValues(std::size_t pageSize, std::uintptr_t systemCallEntry) noexcept;
-[[nodiscard]] std::size_t pageSize() noexcept;
-[[nodiscard]] std::uintptr_t systemCallEntry() noexcept;
 
 }  // namespace argecho::kernel

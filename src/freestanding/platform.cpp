@@ -4,18 +4,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 
 #include "architecture.hpp"
 #include "kernel.hpp"
 
 namespace argecho::platform {
 namespace {
-
-// Below this a block's pages are cheaper taken by the faults that filling
-// them makes than asked for up front.
-constexpr std::size_t kPopulateFrom = std::size_t{64} * 1024;
-
-constexpr std::size_t kLargestSize = ~std::size_t{0};
 
 std::size_t roundUp(std::size_t size, std::size_t unit) noexcept {
   return (size + unit - 1) / unit * unit;
@@ -61,7 +56,7 @@ Outcome<Memory> mapOnHugePages(std::size_t size, std::size_t page, std::size_t h
 // policy may be older still and refuse it; fstat, which every kernel has,
 // then tells the same. A closed descriptor is closed to both.
 Outcome<unsigned> fileTypeOf(int descriptor) noexcept {
-  const Outcome<unsigned> type = kernel::fileType(descriptor);
+  const Outcome<unsigned> type = kernel::fileTypeByStatx(descriptor);
   if (type.error == 0 || type.error == EBADF) {
     return type;
   }
@@ -100,9 +95,9 @@ Outcome<Wake> awaitWritable(int descriptor, bool askForRoom, int boundMillisecon
     return {.value = Wake::room, .error = woken.error};
   }
   if ((woken.value & kernel::kPollTrouble) != 0) {
-    return {.value = Wake::trouble, .error = woken.error};
+    return {.value = Wake::hungUpOrFailed, .error = woken.error};
   }
-  return {.value = Wake::bound, .error = woken.error};
+  return {.value = Wake::timedOut, .error = woken.error};
 }
 
 int sleepFor(int milliseconds) noexcept { return kernel::sleep(milliseconds); }
@@ -117,7 +112,7 @@ Outcome<Memory> obtainMemory(std::size_t size) noexcept {
   // more for alignment, before they are asked for; a size too close to the
   // largest to be rounded so could never be mapped anyway.
   const std::size_t unit = hugePage > page ? hugePage : page;
-  if (size > kLargestSize - 2 * unit + 1) {
+  if (size > std::numeric_limits<std::size_t>::max() - 2 * unit + 1) {
     return {.value = {.bytes = nullptr, .extent = 0}, .error = ENOMEM};
   }
   // A line that fills at least half a huge page is laid on huge pages where
@@ -129,7 +124,7 @@ Outcome<Memory> obtainMemory(std::size_t size) noexcept {
       return huge;
     }
   }
-  const int populate = size >= kPopulateFrom ? kernel::kMapPopulate : 0;
+  const int populate = size >= kAllPagesAtOnceFrom ? kernel::kMapPopulate : 0;
   const std::size_t extent = roundUp(size, page);
   return mapped(
       kernel::mapMemory(extent, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous | populate),

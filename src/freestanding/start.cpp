@@ -87,7 +87,7 @@ std::uintptr_t canaryFrom(std::uintptr_t randomBytes) noexcept {
 
 // Called by argechoStart, before anything else asks: the reference value,
 // and for the kernel layer the page size and the vDSO's entry.
-__attribute__((no_stack_protector)) void keepStartValues(
+__attribute__((no_stack_protector)) void readStartValues(
     const std::uintptr_t* initialStack) noexcept {
   std::uintptr_t randomBytes = 0;
   std::size_t pageSize = kernel::pageSize();
@@ -118,7 +118,7 @@ __attribute__((no_stack_protector)) void keepStartValues(
 // value, so it must not be protected itself.
 extern "C" [[noreturn]] __attribute__((no_stack_protector)) void argechoStart(
     const std::uintptr_t* initialStack) {
-  argecho::runtime::keepStartValues(initialStack);
+  argecho::runtime::readStartValues(initialStack);
   const int count = static_cast<int>(initialStack[0]);
   char** const arguments = reinterpret_cast<char**>(const_cast<std::uintptr_t*>(initialStack + 1));
   argecho::kernel::endProcess(programMain(count, arguments));

@@ -32,8 +32,7 @@ namespace {
 // Asks for every whole page inside the block in one request. A kernel that
 // does not know the request leaves the pages to be faulted in as usual.
 void takeAllPagesAtOnce(char* storage, std::size_t size) noexcept {
-  constexpr std::size_t kWorthItFrom = std::size_t{64} * 1024;
-  if (size < kWorthItFrom) {
+  if (size < kAllPagesAtOnceFrom) {
     return;
   }
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -88,15 +87,15 @@ Outcome<FileKind> kindOf(int descriptor) noexcept {
 Outcome<Wake> awaitWritable(int descriptor, bool askForRoom, int boundMilliseconds) noexcept {
   pollfd request{.fd = descriptor, .events = askForRoom ? short{POLLOUT} : short{0}, .revents = 0};
   if (::poll(&request, 1, boundMilliseconds) < 0) {
-    return {.value = Wake::bound, .error = errno};
+    return {.value = Wake::timedOut, .error = errno};
   }
   if ((request.revents & POLLOUT) != 0) {
     return {.value = Wake::room, .error = 0};
   }
   if ((request.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-    return {.value = Wake::trouble, .error = 0};
+    return {.value = Wake::hungUpOrFailed, .error = 0};
   }
-  return {.value = Wake::bound, .error = 0};
+  return {.value = Wake::timedOut, .error = 0};
 }
 
 int sleepFor(int milliseconds) noexcept {

@@ -2,7 +2,7 @@
 // vDSO's entry, or `int $0x80`.
 #pragma once
 
-#include "kernel.hpp"
+#include "kernel_start_values.hpp"
 #include "kernel_values.hpp"
 
 namespace argecho::kernel {
