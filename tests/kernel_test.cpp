@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "case_name.hpp"
 #include "descriptors.hpp"
@@ -294,15 +295,30 @@ TEST(KernelSignal, DefaultActionReplacesAHandlerWhole) {
   }
 }
 
-// Unblocking one signal leaves every other blocked signal blocked, in
-// either word of the set.
+// Signals in each word of the set that a 32-bit long makes of 64 signals
+// (SIGRTMIN + 2 in the second), and the set's very last where this process
+// can block it: a user-mode emulator cannot, since it has no signal of the
+// machine's own to carry it.
+std::vector<int> signalsAcrossTheSet() {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGRTMIN + 2};
+  block({SIGRTMAX});
+  if (blocked(SIGRTMAX)) {
+    signals.push_back(SIGRTMAX);
+  }
+  return signals;
+}
+
+// Unblocking one signal leaves every other blocked signal blocked.
 TEST(KernelSignal, UnblockingOneLeavesTheOthersBlocked) {
   const SignalState kept(SIGUSR1);
-  for (const int signal : {SIGUSR1, SIGRTMAX}) {
-    block({SIGUSR1, SIGUSR2, SIGRTMAX});
+  const std::vector<int> signals = signalsAcrossTheSet();
+  for (const int signal : signals) {
+    for (const int each : signals) {
+      block({each});
+    }
     EXPECT_TRUE(succeeded("rt_sigprocmask", kernel::unblockSignal(signal))) << "signal " << signal;
     EXPECT_FALSE(blocked(signal)) << "signal " << signal;
-    for (const int other : {SIGUSR1, SIGUSR2, SIGRTMAX}) {
+    for (const int other : signals) {
       if (other != signal) {
         EXPECT_TRUE(blocked(other)) << "signal " << other << ", unblocking " << signal;
       }
