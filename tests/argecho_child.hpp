@@ -5,9 +5,13 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "descriptors.hpp"
@@ -34,6 +38,12 @@ struct Launch {
   // memory.
   std::optional<rlim_t> addressSpaceLimit = std::nullopt;
   std::optional<rlim_t> dataLimit = std::nullopt;
+  // The child's environment, entry by entry; this process's own unless set.
+  std::optional<std::vector<std::string>> environment = std::nullopt;
+  // How long the child may run before it counts as hung: it is then killed,
+  // with whatever it started, so that every read of its output ends, and the
+  // test fails saying so.
+  std::chrono::seconds deadline{60};
 };
 
 struct Ending {
@@ -45,6 +55,8 @@ struct Ending {
   bool inputUnread;
   // The processor time the child used, in user and kernel mode together.
   std::chrono::microseconds processorTime;
+  // The most memory the child had resident at once, in KiB.
+  long peakResidentKibibytes;
 };
 
 class ArgechoChild {
@@ -71,9 +83,20 @@ class ArgechoChild {
   [[nodiscard]] std::chrono::microseconds processorTimeSoFar() const;
 
  private:
+  // Kills the child's process group once its deadline passes, unless the
+  // child has ended first.
+  void watch(std::chrono::seconds deadline);
+  void stopWatching();
+
   UniqueFd input_;
   UniqueFd error_;
   pid_t pid_ = -1;
+  std::chrono::seconds deadline_;
+  std::mutex watchLock_;
+  std::condition_variable ended_;
+  bool endSeen_ = false;
+  std::atomic<bool> killedAtDeadline_ = false;
+  std::thread watchdog_;
 };
 
 // Starts and waits: for outputs that hold the whole line without a reader.
