@@ -245,8 +245,7 @@ Ending ArgechoChild::waitUnchecked() {
   return {.status = describe(waitStatus),
           .standardError = contentsOf(error_.get()),
           .inputUnread = ::lseek(input_.get(), 0, SEEK_CUR) == 0,
-          .processorTime = microsecondsOf(usage.ru_utime) + microsecondsOf(usage.ru_stime),
-          .peakResidentKibibytes = usage.ru_maxrss};
+          .processorTime = microsecondsOf(usage.ru_utime) + microsecondsOf(usage.ru_stime)};
 }
 
 bool ArgechoChild::hasEnded() const {

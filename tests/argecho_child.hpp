@@ -55,8 +55,6 @@ struct Ending {
   bool inputUnread;
   // The processor time the child used, in user and kernel mode together.
   std::chrono::microseconds processorTime;
-  // The most memory the child had resident at once, in KiB.
-  long peakResidentKibibytes;
 };
 
 class ArgechoChild {
@@ -81,6 +79,7 @@ class ArgechoChild {
   bool waitUntilAsleep() const;
   // The processor time the child has used so far.
   [[nodiscard]] std::chrono::microseconds processorTimeSoFar() const;
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
  private:
   // Kills the child's process group once its deadline passes, unless the
