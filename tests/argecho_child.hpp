@@ -42,9 +42,15 @@ struct Launch {
   std::optional<std::vector<std::string>> environment = std::nullopt;
   // How long the child may run before it counts as hung: it is then killed,
   // with whatever it started, so that every read of its output ends, and the
-  // test fails saying so.
-  std::chrono::seconds deadline{60};
+  // test fails saying so. By default just short of CTest's limit per test,
+  // for the slowest run on an emulated machine.
+  std::chrono::seconds deadline{100};
 };
+
+// The deadline of a run that must end within a wait's bound or two of what
+// its output does, however the output goes on refusing: far past that even
+// on an emulated machine.
+inline constexpr std::chrono::seconds kMustEndPromptly{20};
 
 struct Ending {
   // "exit N" or "killed by SIGNAME"; "exit 127" when the child could not

@@ -212,9 +212,6 @@ struct FaultCase {
   std::chrono::seconds deadline = Launch{}.deadline;
 };
 
-// A run that must end at once, however the fault repeats.
-constexpr std::chrono::seconds kAtOnce{10};
-
 class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(InjectedFault, EndsAsTheFaultRequires) {
@@ -351,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Arrival::nothing,
                   lineOfSomeKibibytes,
                   applicableEverywhere,
-                  kAtOnce},
+                  kMustEndPromptly},
         // A write that takes nothing says nothing of errno, which a call
         // that failed before it left set.
         FaultCase{"WriteTakesNothingAfterAFailedCall",
@@ -361,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Arrival::nothing,
                   lineOfSomeKibibytes,
                   applicableEverywhere,
-                  kAtOnce},
+                  kMustEndPromptly},
         // Where statx answers, fstat is never needed, and a policy may refuse
         // it.
         FaultCase{"FstatRefusedWhereStatxAnswers",

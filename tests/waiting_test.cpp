@@ -292,7 +292,8 @@ TEST_P(StoppedReader, EndsBySigpipe) {
   Channel output = GetParam().makeFullOutput();
   ArgechoChild child({.arguments = GetParam().makeArguments(),
                       .standardOutput = output.writer.get(),
-                      .brokenPipe = GetParam().brokenPipe});
+                      .brokenPipe = GetParam().brokenPipe,
+                      .deadline = kMustEndPromptly});
   output.writer.reset();
   ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
   ASSERT_EQ(::shutdown(output.reader.get(), SHUT_RD), 0);
@@ -330,8 +331,9 @@ TEST_P(ClosedTerminal, ItsControllerEndsTheRunWithStatusOne) {
   if (GetParam().closedBeforeTheStart) {
     terminal.reader.reset();
   }
-  ArgechoChild child(
-      {.arguments = argumentsOfOverOneMebibyte(), .standardOutput = terminal.writer.get()});
+  ArgechoChild child({.arguments = argumentsOfOverOneMebibyte(),
+                      .standardOutput = terminal.writer.get(),
+                      .deadline = kMustEndPromptly});
   terminal.writer.reset();
   if (!GetParam().closedBeforeTheStart) {
     ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
