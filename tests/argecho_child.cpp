@@ -182,7 +182,7 @@ ArgechoChild::ArgechoChild(const Launch& launch)
   // Made here too, so that the group exists before the child gets to exec;
   // once it has, the child made it itself.
   ::setpgid(pid_, pid_);
-  watch(launch.deadline);
+  watch();
 }
 
 ArgechoChild::~ArgechoChild() {
@@ -193,10 +193,10 @@ ArgechoChild::~ArgechoChild() {
   }
 }
 
-void ArgechoChild::watch(std::chrono::seconds deadline) {
-  watchdog_ = std::thread([this, deadline] {
+void ArgechoChild::watch() {
+  watchdog_ = std::thread([this] {
     std::unique_lock<std::mutex> lock(watchLock_);
-    if (!ended_.wait_for(lock, deadline, [this] { return endSeen_; })) {
+    if (!ended_.wait_for(lock, deadline_, [this] { return endSeen_; })) {
       killedAtDeadline_ = true;
       ::kill(-pid_, SIGKILL);
     }

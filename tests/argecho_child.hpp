@@ -90,7 +90,7 @@ class ArgechoChild {
  private:
   // Kills the child's process group once its deadline passes, unless the
   // child has ended first.
-  void watch(std::chrono::seconds deadline);
+  void watch();
   void stopWatching();
 
   UniqueFd input_;
