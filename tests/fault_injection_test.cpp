@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -178,7 +179,9 @@ constexpr bool kTargetIsMips = false;
 constexpr bool kFstatAsksStatx = sizeof(void*) == 4 || kTargetIsMips;
 
 const char* hostedAsksNoStatx() {
-  return freestandingUnderTest() ? nullptr : "the C library's fstat is the one call its build asks";
+  return freestandingUnderTest() ? nullptr
+                                 : "the C library's build asks fstat alone, and cannot tell its "
+                                   "output's kind without it";
 }
 
 const char* hostedFstatAsksStatx() {
@@ -208,8 +211,6 @@ struct FaultCase {
   // Why the fault cannot be given from outside to the program under test,
   // or nullptr where it can.
   const char* (*notApplicableBecause)() = applicableEverywhere;
-  // How long the run may take before it counts as hung.
-  std::chrono::seconds deadline = Launch{}.deadline;
 };
 
 class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
@@ -228,8 +229,11 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
   for (const std::string& injection : fault.injections) {
     traceOptions.insert(traceOptions.end(), {"-e", "inject=" + injection});
   }
-  const TracedRun run(*strace, traceOptions, fault.output, fault.makeArguments(),
-                      BrokenPipeSignal::defaultAction, fault.deadline);
+  // No run here that fails has anything to wait for: it must end at once,
+  // however the fault repeats.
+  const TracedRun run(
+      *strace, traceOptions, fault.output, fault.makeArguments(), BrokenPipeSignal::defaultAction,
+      std::string_view(fault.status) == "exit 0" ? Launch{}.deadline : kMustEndPromptly);
   EXPECT_EQ(run.status(), fault.status);
   const std::string expected = fault.arrival == Arrival::nothing     ? ""
                                : fault.arrival == Arrival::wholeLine ? run.wholeLine()
@@ -345,20 +349,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"write:error=EAGAIN"},
                   Output::regularFile,
                   "exit 1",
-                  Arrival::nothing,
-                  lineOfSomeKibibytes,
-                  applicableEverywhere,
-                  kMustEndPromptly},
+                  Arrival::nothing},
         // A write that takes nothing says nothing of errno, which a call
         // that failed before it left set.
         FaultCase{"WriteTakesNothingAfterAFailedCall",
                   {"fcntl,?fcntl64:error=EINTR", "write:retval=0"},
                   Output::pipe,
                   "exit 1",
-                  Arrival::nothing,
-                  lineOfSomeKibibytes,
-                  applicableEverywhere,
-                  kMustEndPromptly},
+                  Arrival::nothing},
         // Where statx answers, fstat is never needed, and a policy may refuse
         // it.
         FaultCase{"FstatRefusedWhereStatxAnswers",
