@@ -57,9 +57,12 @@ void limit(int resource, rlim_t bytes) {
   ::setrlimit(resource, &limit);
 }
 
-// Between fork and exec only async-signal-safe calls are made.
+// Between fork and exec only async-signal-safe calls are made. The child
+// leads a process group of its own, so that whatever it starts (a tracer's
+// tracee, say) can be killed with it.
 [[noreturn]] void becomeArgecho(const Launch& launch, const char* path, char* const* argv,
-                                int input, int error) {
+                                char* const* environment, int input, int error) {
+  ::setpgid(0, 0);
   setBrokenPipeSignal(launch.brokenPipe);
   // A child that fails to start for want of memory, or that traps on
   // purpose, must leave no core behind.
@@ -76,7 +79,7 @@ void limit(int resource, rlim_t bytes) {
       (launch.standardOutput < 0 ? ::close(STDOUT_FILENO) == 0 || errno == EBADF
                                  : ::dup2(launch.standardOutput, STDOUT_FILENO) == STDOUT_FILENO);
   if (placed) {
-    ::execve(path, argv, environ);
+    ::execve(path, argv, environment);
   }
   ::_exit(127);
 }
@@ -136,6 +139,22 @@ std::vector<char*> childArgv(const Launch& launch) {
   return argv;
 }
 
+// The child's environment: the launch's, or this process's own.
+std::vector<char*> childEnvironment(const Launch& launch) {
+  std::vector<char*> entries;
+  if (!launch.environment) {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      entries.push_back(*entry);
+    }
+  } else {
+    for (const std::string& entry : *launch.environment) {
+      entries.push_back(const_cast<char*>(entry.c_str()));
+    }
+  }
+  entries.push_back(nullptr);
+  return entries;
+}
+
 // What the child executes: the launcher, the emulator or the program.
 const std::string& childPath(const Launch& launch) {
   if (!launch.launcher.empty()) {
@@ -147,21 +166,51 @@ const std::string& childPath(const Launch& launch) {
 }  // namespace
 
 ArgechoChild::ArgechoChild(const Launch& launch)
-    : input_(makeWaitingInput()), error_(makeMemoryFile("argecho-error")) {
+    : input_(makeWaitingInput()),
+      error_(makeMemoryFile("argecho-error")),
+      deadline_(launch.deadline) {
   std::vector<char*> argv = childArgv(launch);
+  std::vector<char*> environment = childEnvironment(launch);
   pid_ = ::fork();
   if (pid_ < 0) {
     throw std::system_error(errno, std::generic_category(), "fork");
   }
   if (pid_ == 0) {
-    becomeArgecho(launch, childPath(launch).c_str(), argv.data(), input_.get(), error_.get());
+    becomeArgecho(launch, childPath(launch).c_str(), argv.data(), environment.data(), input_.get(),
+                  error_.get());
   }
+  // Made here too, so that the group exists before the child gets to exec;
+  // once it has, the child made it itself.
+  ::setpgid(pid_, pid_);
+  watch();
 }
 
 ArgechoChild::~ArgechoChild() {
   if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
+    stopWatching();
     ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+void ArgechoChild::watch() {
+  watchdog_ = std::thread([this] {
+    std::unique_lock<std::mutex> lock(watchLock_);
+    if (!ended_.wait_for(lock, deadline_, [this] { return endSeen_; })) {
+      killedAtDeadline_ = true;
+      ::kill(-pid_, SIGKILL);
+    }
+  });
+}
+
+void ArgechoChild::stopWatching() {
+  {
+    const std::lock_guard<std::mutex> lock(watchLock_);
+    endSeen_ = true;
+  }
+  ended_.notify_all();
+  if (watchdog_.joinable()) {
+    watchdog_.join();
   }
 }
 
@@ -173,6 +222,17 @@ Ending ArgechoChild::wait() {
 }
 
 Ending ArgechoChild::waitUnchecked() {
+  // The end is seen before the child is reaped, so that the watchdog never
+  // kills a process group that another process may have by then.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
+    if (errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), "waitid");
+    }
+  }
+  stopWatching();
+  EXPECT_FALSE(killedAtDeadline_) << "the program had not ended " << deadline_.count()
+                                  << " s after it started, and was killed";
   int waitStatus = 0;
   rusage usage{};
   while (::wait4(pid_, &waitStatus, 0, &usage) < 0) {

@@ -5,9 +5,13 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "descriptors.hpp"
@@ -34,7 +38,19 @@ struct Launch {
   // memory.
   std::optional<rlim_t> addressSpaceLimit = std::nullopt;
   std::optional<rlim_t> dataLimit = std::nullopt;
+  // The child's environment, entry by entry; this process's own unless set.
+  std::optional<std::vector<std::string>> environment = std::nullopt;
+  // How long the child may run before it counts as hung: it is then killed,
+  // with whatever it started, so that every read of its output ends, and the
+  // test fails saying so. By default just short of CTest's limit per test,
+  // for the slowest run on an emulated machine.
+  std::chrono::seconds deadline{100};
 };
+
+// The deadline of a run that must end within a wait's bound or two of what
+// its output does, however the output goes on refusing: far past that even
+// on an emulated machine.
+inline constexpr std::chrono::seconds kMustEndPromptly{20};
 
 struct Ending {
   // "exit N" or "killed by SIGNAME"; "exit 127" when the child could not
@@ -69,11 +85,23 @@ class ArgechoChild {
   bool waitUntilAsleep() const;
   // The processor time the child has used so far.
   [[nodiscard]] std::chrono::microseconds processorTimeSoFar() const;
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
  private:
+  // Kills the child's process group once its deadline passes, unless the
+  // child has ended first.
+  void watch();
+  void stopWatching();
+
   UniqueFd input_;
   UniqueFd error_;
   pid_t pid_ = -1;
+  std::chrono::seconds deadline_;
+  std::mutex watchLock_;
+  std::condition_variable ended_;
+  bool endSeen_ = false;
+  std::atomic<bool> killedAtDeadline_ = false;
+  std::thread watchdog_;
 };
 
 // Starts and waits: for outputs that hold the whole line without a reader.

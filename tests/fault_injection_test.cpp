@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,7 +37,35 @@ enum class Output {
   // A socket may refuse with EAGAIN while blocking, when its send timeout
   // runs out: waiting on it depends on its flags.
   nonBlockingSocket,
+  // A regular file, read once the program has ended.
+  regularFile,
+  // A non-blocking pipe whose reader takes 64 KiB, stops for longer than two
+  // of the program's waits, then reads the rest.
+  stalledNonBlockingPipe,
 };
+
+constexpr std::size_t kBeforeTheStall = 64 * 1024;
+constexpr std::chrono::milliseconds kReaderStall{2500};
+
+// Reads at least `bytes`, or up to the end of the stream.
+std::string readAtLeast(int descriptor, std::size_t bytes) {
+  std::string arrived;
+  std::array<char, 4096> buffer{};
+  while (arrived.size() < bytes) {
+    const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+    if (got == 0 || (got < 0 && errno != EINTR)) {
+      break;
+    }
+    arrived.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  }
+  return arrived;
+}
+
+std::string readWithAStall(int descriptor) {
+  std::string arrived = readAtLeast(descriptor, kBeforeTheStall);
+  std::this_thread::sleep_for(kReaderStall);
+  return arrived + readArrived(descriptor);
+}
 
 // Longer than a line kept inside its object, so that it takes memory.
 std::vector<std::string> lineOfSomeKibibytes() {
@@ -47,7 +78,8 @@ class TracedRun {
  public:
   TracedRun(const std::string& strace, const std::vector<std::string>& traceOptions, Output output,
             std::vector<std::string> arguments,
-            BrokenPipeSignal brokenPipe = BrokenPipeSignal::defaultAction)
+            BrokenPipeSignal brokenPipe = BrokenPipeSignal::defaultAction,
+            std::chrono::seconds deadline = Launch{}.deadline)
       : output_(makeOutput(output)) {
     std::vector<std::string> launcher{strace, "-f", "-qq"};
     if (programUnderTest().addressSanitized) {
@@ -59,12 +91,19 @@ class TracedRun {
     launch_ = {.arguments = std::move(arguments),
                .launcher = launcher,
                .standardOutput = output_.writer.get(),
-               .brokenPipe = brokenPipe};
+               .brokenPipe = brokenPipe,
+               .deadline = deadline};
     ArgechoChild child(launch_);
     output_.writer.reset();
+    if (output == Output::regularFile) {
+      ending_ = child.wait();
+      arrived_ = readArrived(output_.reader.get());
+      return;
+    }
     if (output_.reader.valid()) {
-      arrived_ = output == Output::slowNonBlockingPipe ? readSlowly(output_.reader.get())
-                                                       : readArrived(output_.reader.get());
+      arrived_ = output == Output::slowNonBlockingPipe      ? readSlowly(output_.reader.get())
+                 : output == Output::stalledNonBlockingPipe ? readWithAStall(output_.reader.get())
+                                                            : readArrived(output_.reader.get());
     }
     ending_ = child.wait();
   }
@@ -81,7 +120,8 @@ class TracedRun {
       case Output::pipe:
         return makePipe();
       case Output::nonBlockingPipe:
-      case Output::slowNonBlockingPipe: {
+      case Output::slowNonBlockingPipe:
+      case Output::stalledNonBlockingPipe: {
         Channel pipe = makePipe();
         setNonBlocking(pipe.writer.get());
         return pipe;
@@ -98,6 +138,8 @@ class TracedRun {
         setNonBlocking(socket.writer.get());
         return socket;
       }
+      case Output::regularFile:
+        return makeRegularFile();
     }
     return {};
   }
@@ -136,6 +178,12 @@ constexpr bool kTargetIsMips = true;
 constexpr bool kTargetIsMips = false;
 #endif
 constexpr bool kFstatAsksStatx = sizeof(void*) == 4 || kTargetIsMips;
+
+const char* hostedAsksNoStatx() {
+  return freestandingUnderTest() ? nullptr
+                                 : "the C library's build asks fstat alone, and cannot tell its "
+                                   "output's kind without it";
+}
 
 const char* hostedFstatAsksStatx() {
   return freestandingUnderTest() || !kFstatAsksStatx
@@ -182,7 +230,11 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
   for (const std::string& injection : fault.injections) {
     traceOptions.insert(traceOptions.end(), {"-e", "inject=" + injection});
   }
-  const TracedRun run(*strace, traceOptions, fault.output, fault.makeArguments());
+  // No run here that fails has anything to wait for: it must end at once,
+  // however the fault repeats.
+  const TracedRun run(
+      *strace, traceOptions, fault.output, fault.makeArguments(), BrokenPipeSignal::defaultAction,
+      std::string_view(fault.status) == "exit 0" ? Launch{}.deadline : kMustEndPromptly);
   EXPECT_EQ(run.status(), fault.status);
   const std::string expected = fault.arrival == Arrival::nothing     ? ""
                                : fault.arrival == Arrival::wholeLine ? run.wholeLine()
@@ -292,6 +344,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "exit 0",
                   Arrival::wholeLine,
                   argumentsOfOverOneMebibyte},
+        // poll tracks no room for a regular file: a refusal there, which a
+        // file system may give, cannot be waited out, whatever the flags.
+        FaultCase{"RegularFileRefuses",
+                  {"write:error=EAGAIN"},
+                  Output::regularFile,
+                  "exit 1",
+                  Arrival::nothing},
+        // A write that takes nothing says nothing of errno, which a call
+        // that failed before it left set.
+        FaultCase{"WriteTakesNothingAfterAFailedCall",
+                  {"fcntl,?fcntl64:error=EINTR", "write:retval=0"},
+                  Output::pipe,
+                  "exit 1",
+                  Arrival::nothing},
+        // Where statx answers, fstat is never needed, and a policy may refuse
+        // it.
+        FaultCase{"FstatRefusedWhereStatxAnswers",
+                  {"?fstat,?fstat64:error=EPERM"},
+                  Output::slowNonBlockingPipe,
+                  "exit 0",
+                  Arrival::wholeLine,
+                  argumentsOfOverOneMebibyte,
+                  hostedAsksNoStatx},
+        // A wait that ends at its bound is no failure, even where no sleep
+        // could stand in for it.
+        FaultCase{"WaitsTimeOutWhileSleepsAreRefused",
+                  {kSleepCalls + ":error=EPERM"},
+                  Output::stalledNonBlockingPipe,
+                  "exit 0",
+                  Arrival::wholeLine,
+                  argumentsOfOverOneMebibyte},
         FaultCase{"ExitGroupRefused",
                   {"exit_group:error=EPERM"},
                   Output::pipe,
@@ -360,6 +443,122 @@ TEST(WaitBound, EveryWaitLastsAtMostASecond) {
   EXPECT_LE(*std::max_element(timeouts.begin(), timeouts.end()), 1000);
 }
 
+// --- The pauses that stand in for refused waits -----------------------------
+
+// What the trace records of the program's writes and sleeps, in order: a
+// write's count taken (0 for a refusal), or a sleep's duration.
+struct WriteOrPause {
+  bool isPause;
+  long long value;
+};
+
+// The first {tv_sec=S, tv_nsec=N} of a line, in milliseconds.
+long long durationInMilliseconds(const std::string& line) {
+  const std::string seconds = "{tv_sec=";
+  const std::string nanoseconds = "tv_nsec=";
+  const std::size_t secondsAt = line.find(seconds);
+  const std::size_t nanosecondsAt = line.find(nanoseconds, secondsAt);
+  if (secondsAt == std::string::npos || nanosecondsAt == std::string::npos) {
+    ADD_FAILURE() << "a sleep without its duration: " << line;
+    return 0;
+  }
+  return std::stoll(line.substr(secondsAt + seconds.size())) * 1000 +
+         std::stoll(line.substr(nanosecondsAt + nanoseconds.size())) / 1'000'000;
+}
+
+std::vector<WriteOrPause> writesAndPauses(const std::string& traceFile) {
+  std::vector<WriteOrPause> events;
+  std::istringstream trace(readArrived(openPath(traceFile.c_str(), O_RDONLY).get()));
+  for (std::string line; std::getline(trace, line);) {
+    line.erase(0, line.find_first_not_of("0123456789 "));
+    const std::string name = line.substr(0, line.find('('));
+    const std::size_t result = line.rfind(") = ");
+    if (name == "write" && result != std::string::npos) {
+      events.push_back(
+          {.isPause = false, .value = std::max(0LL, std::stoll(line.substr(result + 4)))});
+    } else if (name.find("nanosleep") != std::string::npos) {
+      events.push_back({.isPause = true, .value = durationInMilliseconds(line)});
+    }
+  }
+  return events;
+}
+
+// Traces the program's writes and sleeps, its waits refused by a policy, on
+// a non-blocking pipe read as `output` says.
+std::vector<WriteOrPause> pausesWithWaitsRefused(Output output, const TemporaryFile& traceFile) {
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    return {};
+  }
+  const TracedRun run(
+      *strace,
+      {"-o", traceFile.path(), "-e", "trace=write," + kSleepCalls + "," + kWaitCalls, "-e",
+       "inject=" + kWaitCalls + ":error=EPERM"},
+      output, argumentsOfOverOneMebibyte());
+  EXPECT_EQ(run.status(), "exit 0");
+  EXPECT_TRUE(run.arrived() == run.wholeLine())
+      << run.arrived().size() << " bytes arrived of " << run.wholeLine().size();
+  return writesAndPauses(traceFile.path());
+}
+
+constexpr long long kFirstPause = 1;
+constexpr long long kLongestPause = 1000;
+
+// Each pause is the first again once the stream has taken bytes, and twice
+// the last one otherwise, up to the wait's bound: a reader that stops for
+// seconds costs the program a wake a second, and the line goes on within a
+// second of its reading on. One refused write, one pause.
+TEST(PausesWithWaitsRefused, DoubleUpToASecondAndStartAgainOnProgress) {
+  std::string skipReason;
+  if (!straceOrSkipReason(skipReason)) {
+    GTEST_SKIP() << skipReason;
+  }
+  const TemporaryFile traceFile("argecho-pauses");
+  const std::vector<WriteOrPause> events =
+      pausesWithWaitsRefused(Output::stalledNonBlockingPipe, traceFile);
+  long long expected = kFirstPause;
+  long long longest = 0;
+  bool pausedSinceTheLastWrite = false;
+  for (std::size_t index = 0; index != events.size(); ++index) {
+    const WriteOrPause& event = events[index];
+    if (!event.isPause) {
+      pausedSinceTheLastWrite = false;
+      expected = event.value > 0 ? kFirstPause : expected;
+      continue;
+    }
+    ASSERT_FALSE(pausedSinceTheLastWrite) << "two pauses for one refused write, at event " << index;
+    ASSERT_EQ(event.value, expected) << "pause at event " << index << " of " << events.size();
+    pausedSinceTheLastWrite = true;
+    longest = std::max(longest, event.value);
+    expected = std::min(2 * expected, kLongestPause);
+  }
+  EXPECT_EQ(longest, kLongestPause) << "the reader's stall never brought the pause to its bound";
+}
+
+// With a reader that takes a piece every fraction of a millisecond, each
+// piece costs the program about the first pause: the line goes at the
+// reader's pace, not many times slower.
+TEST(PausesWithWaitsRefused, KeepUpWithASlowReader) {
+  std::string skipReason;
+  if (!straceOrSkipReason(skipReason)) {
+    GTEST_SKIP() << skipReason;
+  }
+  const TemporaryFile traceFile("argecho-pace");
+  const std::vector<WriteOrPause> events =
+      pausesWithWaitsRefused(Output::slowNonBlockingPipe, traceFile);
+  long long paused = 0;
+  long long pieces = 0;
+  for (const WriteOrPause& event : events) {
+    paused += event.isPause ? event.value : 0;
+    pieces += !event.isPause && event.value > 0 ? 1 : 0;
+  }
+  ASSERT_GT(pieces, 16) << "the line went in too few pieces to be paced";
+  constexpr long long kPausePerPieceAtMost = 4;
+  EXPECT_LE(paused, kPausePerPieceAtMost * pieces)
+      << paused << " ms of pauses for " << pieces << " pieces written";
+}
+
 // --- A stream that claims room it never gives --------------------------------
 
 // poll reports room, and every write is refused. That is a live output that
@@ -383,7 +582,7 @@ TEST(ClaimedRoom, NeverGivenIsWaitedOnAsleepUntilTheOutputHangsUp) {
   // load may take many seconds to reach.
   const auto writesSoFar = [&traceFile] { return linesOfCall(traceFile.path(), "write").size(); };
   std::size_t before = 0;
-  for (int look = 0; look != 600 && (before = writesSoFar()) == 0; ++look) {
+  for (int look = 0; look != 600 && (before = writesSoFar()) == 0 && !child.hasEnded(); ++look) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_NE(before, 0U) << "the program made no write in a minute";

@@ -6,12 +6,16 @@
 // byte on standard error, at any limit of the sweep. Below the floor's needs
 // the kernel refuses the program or, on the C library, its start-up ends the
 // process before argecho's code runs, as that library does.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "argecho_child.hpp"
@@ -164,6 +168,87 @@ TEST_P(MemoryLimit, WholeLineWithStatusZeroOrNothingWithStatusOne) {
     lastStatus = run.ending.status;
   }
   EXPECT_EQ(lastStatus, "exit 0") << "the line never arrived, even with room for it";
+}
+
+// --- The memory a long line takes -------------------------------------------
+
+// The most memory PID has had resident at once since its exec, in KiB, from
+// /proc/PID/status; 0 if it cannot be read. The child's rusage would count
+// the copy of this process that it was before the exec.
+long residentPeakKibibytes(pid_t pid) {
+  const UniqueFd status(
+      ::open(("/proc/" + std::to_string(pid) + "/status").c_str(), O_RDONLY | O_CLOEXEC));
+  if (!status.valid()) {
+    return 0;
+  }
+  const std::string text = readArrived(status.get());
+  const std::string key = "VmHWM:";
+  const std::size_t at = text.find(key);
+  return at == std::string::npos ? 0 : std::stol(text.substr(at + key.size()));
+}
+
+// Fills a blocking pipe so that its next write blocks.
+void fill(int writer) {
+  setNonBlocking(writer);
+  const std::string chunk(4096, 'f');
+  while (::write(writer, chunk.data(), chunk.size()) > 0) {
+  }
+  ::fcntl(writer, F_SETFL, ::fcntl(writer, F_GETFL) & ~O_NONBLOCK);
+}
+
+// The peak of PROGRAM, run with ARGUMENTS into a full pipe, where it sleeps
+// in its first write with all its memory taken: whatever it maps for the
+// line, it has mapped by then.
+long peakBeforeTheFirstWrite(const std::string& program,
+                             const std::vector<std::string>& arguments) {
+  Channel pipe = makePipe();
+  fill(pipe.writer.get());
+  ArgechoChild child(
+      {.arguments = arguments, .program = program, .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  // Until the exec, the child is a copy of this process.
+  const std::filesystem::path image = "/proc/" + std::to_string(child.pid()) + "/exe";
+  const std::filesystem::path wanted = std::filesystem::canonical(program);
+  std::error_code unreadable;
+  while (!child.hasEnded() && std::filesystem::read_symlink(image, unreadable) != wanted) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const bool asleep = child.waitUntilAsleep();
+  const long peak = residentPeakKibibytes(child.pid());
+  (void)readArrived(pipe.reader.get());
+  EXPECT_EQ(child.wait().status, "exit 0") << program;
+  EXPECT_TRUE(asleep) << program << " ended without writing to a full pipe";
+  return peak;
+}
+
+// The line's block is the one large thing argecho holds beyond what any
+// process on its runtime holds: with the same arguments on its stack, the
+// floor's peak is the yardstick, and argecho's may exceed it by the line,
+// rounded up to a 2 MiB huge page where it lies on one, and a little code
+// and data. A block mapped twice, or one left mapped beside the one used,
+// would add the line again.
+TEST(Memory, ALongLineIsHeldOnce) {
+  if (const char* const reason = whyNoLimitCanBeTested(); reason != nullptr) {
+    GTEST_SKIP() << reason;
+  }
+  const std::optional<std::string> floor = floorProgram();
+  ASSERT_TRUE(floor) << "no floor program was built for the " << programUnderTest().runtime
+                     << " runtime";
+  // More than half a huge page beyond any rounding's reach: 13 of the
+  // largest arguments the kernel takes, 1.6 MiB.
+  std::vector<std::string> arguments{"argecho"};
+  for (char fill = 'a'; fill != 'a' + 13; ++fill) {
+    arguments.emplace_back(131'071, fill);
+  }
+  constexpr long kHugePage = 2 * 1024;
+  constexpr long kCodeAndData = 512;
+  const long lineKibibytes = static_cast<long>(referenceLine(arguments).size() / 1024);
+  const long floorPeak = peakBeforeTheFirstWrite(*floor, arguments);
+  const long argechoPeak = peakBeforeTheFirstWrite(programUnderTest().path, arguments);
+  ASSERT_GT(floorPeak, lineKibibytes) << "the floor's peak cannot hold its own arguments";
+  EXPECT_LE(argechoPeak - floorPeak, std::max(lineKibibytes, kHugePage) + kCodeAndData)
+      << "KiB beyond the floor's " << floorPeak << " KiB, for a line of " << lineKibibytes
+      << " KiB";
 }
 
 std::vector<std::string> shortArguments() { return {"argecho", "short", "line"}; }

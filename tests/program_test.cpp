@@ -74,7 +74,9 @@ class Output : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(Output, EndsWithTheStatusThatTellsWhetherTheLineArrived) {
   const std::vector<std::string> arguments{"argecho", "to", "somewhere"};
   Channel output = GetParam().makeOutput();
-  const Ending ending = runArgecho({.arguments = arguments, .standardOutput = output.writer.get()});
+  const Ending ending = runArgecho({.arguments = arguments,
+                                    .standardOutput = output.writer.get(),
+                                    .deadline = kMustEndPromptly});
   output.writer.reset();
   EXPECT_EQ(ending.status, GetParam().status);
   if (output.reader.valid()) {
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Output, FullDeviceTakesNothingOfALongLine) {
   const Ending ending = runArgecho({.arguments = argumentsOfOverOneMebibyte(),
-                                    .standardOutput = openPath("/dev/full", O_WRONLY).get()});
+                                    .standardOutput = openPath("/dev/full", O_WRONLY).get(),
+                                    .deadline = kMustEndPromptly});
   EXPECT_EQ(ending.status, "exit 1");
 }
 
@@ -116,8 +119,9 @@ TEST(Output, FullDeviceTakesNothingOfALongLine) {
 TEST(Output, SeqpacketSocketRefusesALineLargerThanItTakes) {
   Channel socket = makeSeqpacketSocketPair();
   setSendBuffer(socket.writer.get(), 4096);
-  const Ending ending = runArgecho(
-      {.arguments = argumentsOfOverOneMebibyte(), .standardOutput = socket.writer.get()});
+  const Ending ending = runArgecho({.arguments = argumentsOfOverOneMebibyte(),
+                                    .standardOutput = socket.writer.get(),
+                                    .deadline = kMustEndPromptly});
   socket.writer.reset();
   EXPECT_EQ(ending.status, "exit 1");
   EXPECT_EQ(readArrived(socket.reader.get()), "");
@@ -138,7 +142,8 @@ TEST_P(NoReader, EndsBySigpipe) {
   output.reader.reset();
   const Ending ending = runArgecho({.arguments = {"argecho", "lost"},
                                     .standardOutput = output.writer.get(),
-                                    .brokenPipe = GetParam().signal});
+                                    .brokenPipe = GetParam().signal,
+                                    .deadline = kMustEndPromptly});
   EXPECT_EQ(ending.status, "killed by SIGPIPE");
 }
 
@@ -163,7 +168,8 @@ TEST(NoReader, ReaderLeavingMidLineEndsBySigpipeUnderIgnore) {
   Channel pipe = makePipe();
   ArgechoChild child({.arguments = arguments,
                       .standardOutput = pipe.writer.get(),
-                      .brokenPipe = BrokenPipeSignal::ignored});
+                      .brokenPipe = BrokenPipeSignal::ignored,
+                      .deadline = kMustEndPromptly});
   pipe.writer.reset();
   std::string firstBytes(4096, '\0');
   ASSERT_GT(::read(pipe.reader.get(), firstBytes.data(), firstBytes.size()), 0);
@@ -215,7 +221,9 @@ TEST(Pieces, SendTimeoutOnABlockingSocketEndsWithStatusOneAndAPrefix) {
   Channel socket = makeStreamSocketPair();
   setSendBuffer(socket.writer.get(), 4096);
   setSendTimeout(socket.writer.get(), 20);
-  const Ending ending = runArgecho({.arguments = arguments, .standardOutput = socket.writer.get()});
+  const Ending ending = runArgecho({.arguments = arguments,
+                                    .standardOutput = socket.writer.get(),
+                                    .deadline = kMustEndPromptly});
   socket.writer.reset();
   EXPECT_EQ(ending.status, "exit 1");
   const std::string arrived = readArrived(socket.reader.get());

@@ -45,8 +45,17 @@ TEST_P(StackProtector, CatchesAnOverrunUpToTheTopOfTheStack) {
 
 // The reference value comes from the kernel's random bytes, anew each run,
 // with a NUL at its lowest address so that no string overrun can copy it;
-// the page size is the kernel's own, as the auxiliary vector gives it.
-TEST(StartValues, ComeFromTheKernel) {
+// the page size is the kernel's own, as the auxiliary vector gives it. The
+// auxiliary vector lies past the environment, which start-up walks over:
+// whatever its size, none included.
+struct EnvironmentCase {
+  const char* name;
+  std::vector<std::string> environment;
+};
+
+class StartValues : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(StartValues, ComeFromTheKernel) {
   if (!freestandingUnderTest()) {
     GTEST_SKIP() << "the C library's start-up is the C library's to test";
   }
@@ -55,7 +64,8 @@ TEST(StartValues, ComeFromTheKernel) {
     Channel pipe = makePipe();
     ArgechoChild child({.arguments = {"stack_probe", "start-values"},
                         .program = kStackProbeProgram,
-                        .standardOutput = pipe.writer.get()});
+                        .standardOutput = pipe.writer.get(),
+                        .environment = GetParam().environment});
     pipe.writer.reset();
     const std::string values = readArrived(pipe.reader.get());
     ASSERT_EQ(child.wait().status, "exit 0");
@@ -70,6 +80,14 @@ TEST(StartValues, ComeFromTheKernel) {
   }
   EXPECT_NE(canaries[0], canaries[1]) << "the same reference value twice";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, StartValues,
+    ::testing::Values(EnvironmentCase{"None", {}}, EnvironmentCase{"OneEntry", {"A=1"}},
+                      EnvironmentCase{"TwoEntries", {"A=1", "B=2"}},
+                      EnvironmentCase{"ThreeEntries", {"A=1", "B=2", "C=3"}},
+                      EnvironmentCase{"FourEntries", {"A=1", "B=2", "C=3", "D=4"}}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Probe, StackProtector,

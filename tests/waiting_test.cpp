@@ -49,6 +49,16 @@ bool readPiece(int descriptor, std::string& arrived, int milliseconds) {
   return got != 0;
 }
 
+// Reads until `bytes` have arrived, or the program has ended, with `pause`
+// after each piece: the test may hold another descriptor of the output, so
+// that the stream's end never comes to tell it.
+void readWhileRunning(const ArgechoChild& child, int descriptor, std::string& arrived,
+                      std::size_t bytes, std::chrono::milliseconds pause) {
+  while (arrived.size() < bytes && !child.hasEnded() && readPiece(descriptor, arrived, 1)) {
+    std::this_thread::sleep_for(pause);
+  }
+}
+
 // --- Another process changes the output's flags mid-line -----------------
 
 // Some language runtimes make the standard output they inherit non-blocking.
@@ -76,9 +86,9 @@ TEST_P(MadeNonBlockingMidLine, StillGetsTheWholeLine) {
   ArgechoChild child({.arguments = arguments, .standardOutput = output.writer.get()});
   output.writer.reset();
   std::string arrived;
-  while (arrived.size() < 64 * 1024 && readPiece(output.reader.get(), arrived, 1)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  readWhileRunning(child, output.reader.get(), arrived, 64 * 1024, std::chrono::milliseconds(1));
+  ASSERT_FALSE(child.hasEnded()) << "the program ended, " << child.wait().status << ", after "
+                                 << arrived.size() << " bytes of a line that cannot fit";
   setNonBlocking(other.get());
   other.reset();
   std::this_thread::sleep_for(kPastTheSendTimeout);
@@ -197,8 +207,7 @@ TEST(PausingReader, StoppedLongerThanTheBoundStillGetsTheWholeLine) {
   ArgechoChild child({.arguments = arguments, .standardOutput = pipe.writer.get()});
   pipe.writer.reset();
   std::string arrived;
-  while (arrived.size() < 64 * 1024 && readPiece(pipe.reader.get(), arrived, 1)) {
-  }
+  readWhileRunning(child, pipe.reader.get(), arrived, 64 * 1024, std::chrono::milliseconds(0));
   ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   arrived += readSlowly(pipe.reader.get());
@@ -226,12 +235,12 @@ TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
       firstByte = std::chrono::steady_clock::now();
       processorTimeAtFirstByte = child.processorTimeSoFar();
     }
-    // Once bytes arrive the program has read the flags: blocking, as it found them.
-    if (other.valid() && !arrived.empty()) {
+    // Once bytes arrive the program has read the flags: blocking, as it found
+    // them. Once it has ended, only the program's end can end the stream.
+    if (other.valid() && child.hasEnded()) {
+      other.reset();
+    } else if (other.valid() && !arrived.empty()) {
       toggleNonBlocking(other.get());
-      if (child.hasEnded()) {
-        other.reset();
-      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -283,7 +292,8 @@ TEST_P(StoppedReader, EndsBySigpipe) {
   Channel output = GetParam().makeFullOutput();
   ArgechoChild child({.arguments = GetParam().makeArguments(),
                       .standardOutput = output.writer.get(),
-                      .brokenPipe = GetParam().brokenPipe});
+                      .brokenPipe = GetParam().brokenPipe,
+                      .deadline = kMustEndPromptly});
   output.writer.reset();
   ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
   ASSERT_EQ(::shutdown(output.reader.get(), SHUT_RD), 0);
@@ -321,8 +331,9 @@ TEST_P(ClosedTerminal, ItsControllerEndsTheRunWithStatusOne) {
   if (GetParam().closedBeforeTheStart) {
     terminal.reader.reset();
   }
-  ArgechoChild child(
-      {.arguments = argumentsOfOverOneMebibyte(), .standardOutput = terminal.writer.get()});
+  ArgechoChild child({.arguments = argumentsOfOverOneMebibyte(),
+                      .standardOutput = terminal.writer.get(),
+                      .deadline = kMustEndPromptly});
   terminal.writer.reset();
   if (!GetParam().closedBeforeTheStart) {
     ASSERT_TRUE(child.waitUntilAsleep()) << "the program ended without waiting";
