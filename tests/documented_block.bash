@@ -16,3 +16,10 @@ documented_in() {
   fi
   printf '%s\n' "$block"
 }
+
+# The warnings in LOG, a Debian package build's output, that a distributor
+# would read: dpkg's tools', debhelper's and CMake's. The build must give
+# none.
+package_build_warnings() {
+  grep -E '^(dpkg-[a-z]+|dh(_[a-z_]+)?): warning|^CMake (Deprecation )?Warning' "$1" || true
+}
