@@ -18,7 +18,7 @@ reasons=$(awk '
     reading = 0
     next
   }
-  reading { reason = reason == "" ? $0 : reason " " $0 }
+  reading && $0 != "" { reason = reason == "" ? $0 : reason " " $0 }
 ' "$log" | sort)
 if [ -n "$reasons" ]; then
   printf 'Why each test that did not run skipped:\n%s\n' "$reasons"
