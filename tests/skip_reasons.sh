@@ -5,10 +5,11 @@
 #
 #   skip_reasons.sh LOG_DIRECTORY
 #
-# ctest still holds the log open as LastTest.log.tmp when it runs this; one
-# that has closed it leaves it as LastTest.log.
-log=$1/LastTest.log.tmp
-[ -f "$log" ] || log=$1/LastTest.log
+# ctest still writes the log under a temporary name when it runs this:
+# LastTest.log.tmp, or from CMake 4 on with a random suffix. One that has
+# closed it already leaves it as LastTest.log.
+log=$(ls -t "$1"/LastTest.log.tmp* 2>/dev/null | head -n 1)
+[ -n "$log" ] || log=$1/LastTest.log
 [ -f "$log" ] || exit 0
 reasons=$(awk '
   /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); test = $0; reading = 0; next }
