@@ -23,3 +23,10 @@ documented_in() {
 package_build_warnings() {
   grep -E '^(dpkg-[a-z]+|dh(_[a-z_]+)?): warning|^CMake (Deprecation )?Warning' "$1" || true
 }
+
+# What lintian reports in LOG, on the source-built package, beyond what
+# doc/distributing.md names: that no bug asks for the package, and the
+# program's override that the running lintian does not need.
+lintian_beyond_document() {
+  grep -E '^[A-Z]: ' "$1" | grep -vE '^W: argecho: initial-upload-closes-no-bugs( |$)|^I: argecho: unused-override (shared-library-lacks-prerequisites|statically-linked-binary) |^N: [0-9]+ hints? overridden; 1 unused override$' || true
+}
