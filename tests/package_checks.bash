@@ -8,13 +8,21 @@ project_version() {
     head -n 1
 }
 
+# The warnings in LOG, a Debian package build's output, that a distributor
+# would read: dpkg's tools', debhelper's and CMake's. The build must give
+# none.
+package_build_warnings() {
+  grep -E '^(dpkg-[a-z]+|dh(_[a-z_]+)?): warning|^CMake (Deprecation )?Warning' "$1"
+  return 0
+}
+
 # The lines of LOG, lintian's report on the packages that
 # doc/distributing.md's Debian block builds, beyond what the document names:
-# the placeholder maintainer, and a first upload that closes no bug, which
-# packaging kept upstream cannot have. Nothing printed is a clean report.
+# that no bug asks for the package, which packaging kept upstream cannot
+# have, and the program's override that the running lintian does not need.
+# Nothing printed is a clean report.
 lintian_beyond_the_document() {
-  grep -E '^[EWIP]: ' "$1" | grep -vE \
-    ': (bogus-mail-host|bogus-mail-host-in-debian-changelog|initial-upload-closes-no-bugs)( |$)'
+  grep -E '^[A-Z]: ' "$1" | grep -vE '^W: argecho: initial-upload-closes-no-bugs( |$)|^I: argecho: unused-override (shared-library-lacks-prerequisites|statically-linked-binary) |^N: [0-9]+ hints? overridden; 1 unused override$'
   return 0
 }
 
