@@ -21,7 +21,7 @@ constexpr std::size_t kBlockBytes = kLaneBytes * kLanesPerBlock;
 // lanes. Reads a whole block, as measureString explains. Always inlined, so
 // that each path compiles it for its own processor; for the same reason no
 // vector is passed to or returned from a call.
-__attribute__((no_sanitize("address"))) [[gnu::always_inline]] inline bool holdsNul(
+__attribute__((no_sanitize("address"), always_inline)) inline bool holdsNul(
     const Byte* aligned) noexcept {
   Lane lanes[kLanesPerBlock];
   __builtin_memcpy(lanes, __builtin_assume_aligned(aligned, kLaneBytes), kBlockBytes);
@@ -36,7 +36,7 @@ __attribute__((no_sanitize("address"))) [[gnu::always_inline]] inline bool holds
 // block never crosses a page, so reading all of the one that holds the NUL
 // cannot fault, though it reads past the string's end; that is why the
 // address sanitizer is told to look away wherever this is inlined.
-__attribute__((no_sanitize("address"))) [[gnu::always_inline]] inline std::size_t measureIn(
+__attribute__((no_sanitize("address"), always_inline)) inline std::size_t measureIn(
     const char* string) noexcept {
   const auto* next = reinterpret_cast<const Byte*>(string);
   while (reinterpret_cast<std::uintptr_t>(next) % kBlockBytes != 0) {
@@ -58,8 +58,9 @@ __attribute__((no_sanitize("address"))) [[gnu::always_inline]] inline std::size_
 // byte's top bit survives the masks only where the byte is 0, with no carry
 // between bytes; shifted down twice it is exactly the space's bit.
 // Both change the unit in place: a lane passed by value would change the ABI
-// where the baseline has no vector registers.
-[[gnu::always_inline]] inline void spaceNuls(std::uintptr_t& word) noexcept {
+// where the baseline has no vector registers. The word is the baseline's
+// unit only where that baseline has no vector unit.
+[[gnu::always_inline, maybe_unused]] inline void spaceNuls(std::uintptr_t& word) noexcept {
   constexpr std::uintptr_t kLowBits = ~std::uintptr_t{0} / 0xff * 0x7f;
   constexpr std::uintptr_t kTopBits = ~std::uintptr_t{0} / 0xff * 0x80;
   const std::uintptr_t nulTopBits = ~(((word & kLowBits) + kLowBits) | word) & kTopBits;
