@@ -67,7 +67,7 @@ __attribute__((no_sanitize("address"), always_inline)) inline std::size_t measur
   word |= nulTopBits >> 2;
 }
 
-[[gnu::always_inline]] inline void spaceNuls(Lane& lane) noexcept {
+[[gnu::always_inline, maybe_unused]] inline void spaceNuls(Lane& lane) noexcept {
   const Lane spaces = Lane{} + ' ';
   lane |= reinterpret_cast<Lane>(lane == Lane{}) & spaces;
 }
@@ -97,12 +97,21 @@ template <typename Unit>
   copyUnitSpacingNuls<Unit>(target + count - sizeof(Unit), source + count - sizeof(Unit));
 }
 
+// The unit the baseline copies in: a lane where every processor the build
+// runs on has vector registers for it, a word elsewhere (i386's i686,
+// armhf, riscv64, s390x's z196, MIPS), where the compiler would spell a
+// lane out a byte at a time.
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__VSX__) || defined(__VX__)
+using BaselineUnit = Lane;
+#else
+using BaselineUnit = std::uintptr_t;
+#endif
+
 #if defined(__i386__) && !defined(__SSE2__)
 // i386's baseline, i686, does not promise SSE2, which every x86-64
 // processor has and nearly every 32-bit one in use; the kernel names it in
-// AT_HWCAP, bit 26 (CPUID's EDX). The baseline copies a word at a time.
+// AT_HWCAP, bit 26 (CPUID's EDX).
 constexpr std::uintptr_t kSse2 = std::uintptr_t{1} << 26;
-using BaselineUnit = std::uintptr_t;
 
 bool vectorUnitFrom(std::uintptr_t hardwareCapabilities) noexcept {
   return (hardwareCapabilities & kSse2) != 0;
@@ -118,10 +127,10 @@ __attribute__((target("sse2"))) void copyWithVectorUnit(Byte* target, const Byte
   copySpacingNulsIn<Lane>(target, source, count);
 }
 #else
-// The baseline has the vector registers the lanes need (SSE2, NEON, VSX),
-// or the compiler spells the lanes out in words: one path.
-using BaselineUnit = Lane;
-
+// Elsewhere one path: the baseline's. (armhf's NEON and s390x's vector
+// facility, which their baselines do not promise either, could each have a
+// second path chosen the same way; doc/performance.md says why they have
+// none yet.)
 bool vectorUnitFrom(std::uintptr_t /*hardwareCapabilities*/) noexcept { return true; }
 
 __attribute__((no_sanitize("address"))) std::size_t measureWithVectorUnit(
@@ -130,7 +139,7 @@ __attribute__((no_sanitize("address"))) std::size_t measureWithVectorUnit(
 }
 
 void copyWithVectorUnit(Byte* target, const Byte* source, std::size_t count) noexcept {
-  copySpacingNulsIn<Lane>(target, source, count);
+  copySpacingNulsIn<BaselineUnit>(target, source, count);
 }
 #endif
 
