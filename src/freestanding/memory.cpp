@@ -107,11 +107,20 @@ using BaselineUnit = Lane;
 using BaselineUnit = std::uintptr_t;
 #endif
 
+__attribute__((no_sanitize("address"))) std::size_t measureOnBaseline(const char* string) noexcept {
+  return measureIn(string);
+}
+
+void copyOnBaseline(Byte* target, const Byte* source, std::size_t count) noexcept {
+  copySpacingNulsIn<BaselineUnit>(target, source, count);
+}
+
 #if defined(__i386__) && !defined(__SSE2__)
 // i386's baseline, i686, does not promise SSE2, which every x86-64
 // processor has and nearly every 32-bit one in use; the kernel names it in
 // AT_HWCAP, bit 26 (CPUID's EDX).
 constexpr std::uintptr_t kSse2 = std::uintptr_t{1} << 26;
+constexpr bool kSecondPath = true;
 
 bool vectorUnitFrom(std::uintptr_t hardwareCapabilities) noexcept {
   return (hardwareCapabilities & kSse2) != 0;
@@ -127,25 +136,20 @@ __attribute__((target("sse2"))) void copyWithVectorUnit(Byte* target, const Byte
   copySpacingNulsIn<Lane>(target, source, count);
 }
 #else
-// Elsewhere one path: the baseline's. (armhf's NEON and s390x's vector
-// facility, which their baselines do not promise either, could each have a
-// second path chosen the same way; doc/performance.md says why they have
-// none yet.)
+// Elsewhere one path, the baseline's, under both names. (armhf's NEON and
+// s390x's vector facility, which their baselines do not promise either,
+// could each have a second path chosen the same way; doc/performance.md
+// says why they have none yet.)
+constexpr bool kSecondPath = false;
+
 bool vectorUnitFrom(std::uintptr_t /*hardwareCapabilities*/) noexcept { return true; }
 
-__attribute__((no_sanitize("address"))) std::size_t measureWithVectorUnit(
-    const char* string) noexcept {
-  return measureIn(string);
-}
+std::size_t measureWithVectorUnit(const char* string) noexcept { return measureOnBaseline(string); }
 
 void copyWithVectorUnit(Byte* target, const Byte* source, std::size_t count) noexcept {
-  copySpacingNulsIn<BaselineUnit>(target, source, count);
+  copyOnBaseline(target, source, count);
 }
 #endif
-
-__attribute__((no_sanitize("address"))) std::size_t measureOnBaseline(const char* string) noexcept {
-  return measureIn(string);
-}
 
 // The process's choice, made once by start-up: zero, the baseline, until then.
 Path chosenPath;
@@ -212,16 +216,17 @@ bool vectorUnitIn(std::uintptr_t hardwareCapabilities) noexcept {
 void keepPath(Path path) noexcept { chosenPath = path; }
 
 std::size_t measureStringOn(Path path, const char* string) noexcept {
-  return path == Path::vectorUnit ? measureWithVectorUnit(string) : measureOnBaseline(string);
+  return kSecondPath && path == Path::vectorUnit ? measureWithVectorUnit(string)
+                                                 : measureOnBaseline(string);
 }
 
 void copySpacingNulsOn(Path path, char* target, const char* source, std::size_t count) noexcept {
   auto* const to = reinterpret_cast<Byte*>(target);
   const auto* const from = reinterpret_cast<const Byte*>(source);
-  if (path == Path::vectorUnit) {
+  if (kSecondPath && path == Path::vectorUnit) {
     copyWithVectorUnit(to, from, count);
   } else {
-    copySpacingNulsIn<BaselineUnit>(to, from, count);
+    copyOnBaseline(to, from, count);
   }
 }
 
