@@ -18,6 +18,8 @@ struct BenchCase {
   // The most a whole run may cost, in yardstick runs and in floor runs.
   std::optional<double> yardstickTarget;
   std::optional<double> floorTarget;
+  // And in line floor runs: what the line itself requires, on x86-64.
+  std::optional<double> lineFloorTarget;
   // The most the program may hold resident beyond the floor: so much per
   // byte of the line, and a fixed allowance for its own pages.
   double peakPerLineByte;
@@ -28,7 +30,7 @@ struct BenchCase {
 };
 
 // The programs in every comparison, in the order the drivers take them.
-enum Program { kYardstick, kFloor, kArgecho, kHostedStatic, kHostedDynamic, kPrograms };
+enum Program { kYardstick, kFloor, kArgecho, kHostedStatic, kHostedDynamic, kLineFloor, kPrograms };
 
 inline std::vector<std::string> repeatedArguments(std::size_t count, const std::string& argument) {
   std::vector<std::string> arguments{"argecho"};
@@ -38,12 +40,22 @@ inline std::vector<std::string> repeatedArguments(std::size_t count, const std::
 
 inline std::vector<BenchCase> benchCases() {
   constexpr double kKibibyte = 1024;
+  constexpr double kMebibyte = 1024 * kKibibyte;
   return {
-      {"3 short arguments", {"argecho", "alpha", "beta", "gamma"}, 0.60, 1.06, 0, 16 * kKibibyte},
+      {"3 short arguments",
+       {"argecho", "alpha", "beta", "gamma"},
+       0.60,
+       1.06,
+       1.03,
+       0,
+       16 * kKibibyte},
       // The kernel's limit on one argument is 128 KiB with its NUL.
       {"15 arguments of 128 KiB", repeatedArguments(15, std::string(131'071, 'x')), 1.40,
-       std::nullopt, 1.1, 32 * kKibibyte},
-      {"150000 one-byte arguments", repeatedArguments(150'000, "y"), std::nullopt, 1.05, 1.1,
+       std::nullopt, std::nullopt, 1.1, 32 * kKibibyte},
+      // A line of just over half a huge page, which lies on one whole.
+      {"9 arguments of 131000 bytes", repeatedArguments(9, std::string(131'000, 'x')), std::nullopt,
+       std::nullopt, 1.02, 0, 2 * kMebibyte + 32 * kKibibyte},
+      {"150000 one-byte arguments", repeatedArguments(150'000, "y"), std::nullopt, 1.05, 1.02, 1.1,
        32 * kKibibyte},
   };
 }

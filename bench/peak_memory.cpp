@@ -12,7 +12,7 @@
 // file is read into the page cache first, so that its code pages are mapped
 // alike in every run.
 //
-//   argecho_peak_memory_bench YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC
+//   argecho_peak_memory_bench YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC LINE-FLOOR
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -108,6 +108,7 @@ std::vector<BenchCase> hugePagesOffCases() {
            .arguments = repeatedArguments(9, argument),
            .yardstickTarget = std::nullopt,
            .floorTarget = std::nullopt,
+           .lineFloorTarget = std::nullopt,
            .peakPerLineByte = 1.05,
            .peakAllowanceBytes = 32 * kKibibyte,
            .hugePagesOff = true},
@@ -115,6 +116,7 @@ std::vector<BenchCase> hugePagesOffCases() {
            .arguments = repeatedArguments(12, argument),
            .yardstickTarget = std::nullopt,
            .floorTarget = std::nullopt,
+           .lineFloorTarget = std::nullopt,
            .peakPerLineByte = 1.05,
            .peakAllowanceBytes = 32 * kKibibyte,
            .hugePagesOff = true}};
@@ -152,7 +154,8 @@ Row floorRow(const BenchCase& benchCase, const std::vector<double>& peaks) {
 int main(int argc, char* argv[]) {
   using namespace argecho::bench;
   if (argc != 1 + kPrograms) {
-    std::fprintf(stderr, "usage: %s YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC\n",
+    std::fprintf(stderr,
+                 "usage: %s YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC LINE-FLOOR\n",
                  argv[0]);
     return 2;
   }

@@ -1,10 +1,10 @@
 // Whole-run cost: starts each program many times with the same arguments and
 // standard output on /dev/null, in alternating batches so that drift in the
 // machine's speed falls on all programs alike, and prints each program's
-// median run as a ratio to the yardstick's and to the floor's, and its mean
-// count of page faults beyond the floor's.
+// median run as a ratio to the yardstick's, to the floor's and to the line
+// floor's, and its mean count of page faults beyond the floor's.
 //
-//   argecho_startup_bench RUNS YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC
+//   argecho_startup_bench RUNS YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC LINE-FLOOR
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -139,7 +139,8 @@ Row pageFaultRow(const BenchCase& benchCase, const std::vector<double>& faults) 
 int main(int argc, char* argv[]) {
   using namespace argecho::bench;
   if (argc != 2 + kPrograms) {
-    std::fprintf(stderr, "usage: %s RUNS YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC\n",
+    std::fprintf(stderr,
+                 "usage: %s RUNS YARDSTICK FLOOR ARGECHO HOSTED-STATIC HOSTED-DYNAMIC LINE-FLOOR\n",
                  argv[0]);
     return 2;
   }
@@ -147,6 +148,7 @@ int main(int argc, char* argv[]) {
   const std::vector<const char*> programs(argv + 2, argv + argc);
   allowLargeArgumentVectors();
   std::vector<Row> floorRows;
+  std::vector<Row> lineFloorRows;
   std::vector<Row> faultRows;
   for (const BenchCase& benchCase : benchCases()) {
     const std::vector<char*> pointers = argumentPointers(benchCase.arguments);
@@ -155,9 +157,11 @@ int main(int argc, char* argv[]) {
                       benchCase.yardstickTarget));
     floorRows.push_back(ratioRow("whole run ÷ floor's", benchCase, medians.nanoseconds, kFloor,
                                  benchCase.floorTarget));
+    lineFloorRows.push_back(ratioRow("whole run ÷ line floor's", benchCase, medians.nanoseconds,
+                                     kLineFloor, benchCase.lineFloorTarget));
     faultRows.push_back(pageFaultRow(benchCase, medians.pageFaults));
   }
-  for (const std::vector<Row>* rows : {&floorRows, &faultRows}) {
+  for (const std::vector<Row>* rows : {&floorRows, &lineFloorRows, &faultRows}) {
     for (const Row& row : *rows) {
       printRow(row);
     }

@@ -1,7 +1,8 @@
 // Checks, on inputs libFuzzer makes up, that formatArgumentLine renders
 // arguments scattered and back to back exactly as the plain definition of the
 // line does, and that the runtime's memory functions agree with the C
-// library's.
+// library's, its copy of the line's block with the C++ library's.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -87,6 +88,19 @@ void checkMemoryFunctions(std::span<const std::uint8_t> input) {
   fillBytes(ours.data() + span.target, fill, span.count);
   std::memset(theirs.data() + span.target, fill, span.count);
   require(ours == theirs);
+
+  // Into another buffer, as the line is copied.
+  {
+    std::vector<std::uint8_t> spaced = original;
+    std::vector<std::uint8_t> expected = original;
+    copySpacingNuls(reinterpret_cast<char*>(spaced.data() + span.target),
+                    reinterpret_cast<const char*>(original.data() + span.source), span.count);
+    std::replace_copy(original.begin() + static_cast<std::ptrdiff_t>(span.source),
+                      original.begin() + static_cast<std::ptrdiff_t>(span.source + span.count),
+                      expected.begin() + static_cast<std::ptrdiff_t>(span.target), std::uint8_t{0},
+                      std::uint8_t{' '});
+    require(spaced == expected);
+  }
 
   const int ourOrder =
       compareBytes(original.data() + span.target, original.data() + span.source, span.count);

@@ -1,6 +1,5 @@
 #include "argument_line.hpp"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -58,10 +57,10 @@ Layout measure(ArgumentVector arguments) noexcept {
 
 // Arguments laid out back to back are one block whose NULs stand exactly
 // where the separators go: one pass over it copies the whole line.
+static_assert(kSeparator == ' ', "the platform's copy turns NULs into spaces");
 char* copyBlock(char* next, ArgumentVector arguments, std::size_t blockLength) noexcept {
-  const char* const block = arguments.front();
-  return std::transform(block, block + blockLength, next,
-                        [](char byte) { return byte == '\0' ? kSeparator : byte; });
+  platform::copySpacingNuls(next, arguments.front(), blockLength);
+  return next + blockLength;
 }
 
 char* copyEach(char* next, ArgumentVector arguments) noexcept {

@@ -12,10 +12,7 @@ namespace {
 // 0 when the whole line was written, 1 when it was not, death by SIGPIPE
 // when standard output has no reader, and 2 should that signal fail to end
 // the process.
-int echoArguments(argecho::ArgumentVector arguments) noexcept {
-  constexpr int kStandardOutput = 1;
-  const argecho::OutputStream output = argecho::inspectOutputStream(kStandardOutput);
-  const argecho::ArgumentLine line = argecho::formatArgumentLine(arguments);
+int echoArguments(argecho::OutputStream output, const argecho::ArgumentLine& line) noexcept {
   if (line.bytes().empty()) {
     return EXIT_FAILURE;
   }
@@ -26,8 +23,13 @@ int echoArguments(argecho::ArgumentVector arguments) noexcept {
 }  // namespace
 
 // The process ends by the platform's own calls, as a policy that refuses
-// exit_group leaves the C library's exit unable to end it.
+// exit_group leaves the C library's exit unable to end it. It ends with the
+// line still held: the line's memory goes with the process, and giving it
+// back first would be one more call for nothing.
 int main(int argc, char* argv[]) {
-  argecho::platform::exitProcess(
-      echoArguments(argecho::ArgumentVector(argv, static_cast<std::size_t>(argc))));
+  constexpr int kStandardOutput = 1;
+  const argecho::OutputStream output = argecho::inspectOutputStream(kStandardOutput);
+  const argecho::ArgumentLine line =
+      argecho::formatArgumentLine(argecho::ArgumentVector(argv, static_cast<std::size_t>(argc)));
+  argecho::platform::exitProcess(echoArguments(output, line));
 }

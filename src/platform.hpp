@@ -61,6 +61,10 @@ inline constexpr std::size_t kAllPagesAtOnceFrom = std::size_t{64} * 1024;
 [[nodiscard]] Outcome<Memory> obtainMemory(std::size_t size) noexcept;
 void releaseMemory(Memory memory) noexcept;
 
+// The line's copy: `count` bytes, each NUL turned into a space, the fastest
+// way the processor allows.
+void copySpacingNuls(char* target, const char* source, std::size_t count) noexcept;
+
 // Signal control for the calling thread and the process.
 int unblockSignal(int signal) noexcept;
 int restoreDefaultAction(int signal) noexcept;

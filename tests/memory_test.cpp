@@ -1,28 +1,113 @@
-// The string length of the runtime without a C library, which measures every
-// argument: wherever a string starts and ends relative to the aligned blocks
-// that it reads whole.
+// The line's scan and copy in the runtime without a C library, on each path
+// this processor can run: the string length, which measures every argument,
+// wherever a string starts and ends relative to the aligned blocks that it
+// reads whole; and the copy that turns NULs into spaces, wherever its source
+// and target start relative to its words and lanes, at every length about
+// them, for every byte value.
 #include "memory.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "gtest/gtest.h"
 
 namespace argecho {
 namespace {
 
+using runtime::Path;
+
 constexpr std::size_t kBlock = 64;
 
+// The kernel's own AT_HWCAP, from /proc/self/auxv: the C library's
+// getauxval answers x86 processes with bits of its own instead.
+std::uintptr_t kernelHardwareCapabilities() {
+  constexpr std::uintptr_t kAtHardwareCapabilities = 16;
+  std::ifstream auxiliaryVector("/proc/self/auxv", std::ios::binary);
+  std::array<std::uintptr_t, 2> pair{};
+  while (auxiliaryVector.read(reinterpret_cast<char*>(pair.data()), sizeof pair)) {
+    if (pair[0] == kAtHardwareCapabilities) {
+      return pair[1];
+    }
+  }
+  return 0;
+}
+
+// The baseline, and the vector unit's path where this processor has it.
+std::vector<Path> runnablePaths() {
+  std::vector<Path> paths{Path::baseline};
+  if (runtime::vectorUnitIn(kernelHardwareCapabilities())) {
+    paths.push_back(Path::vectorUnit);
+  }
+  return paths;
+}
+
+const char* nameOf(Path path) { return path == Path::baseline ? "baseline" : "vector unit"; }
+
 TEST(MeasureString, FindsTheNulAtEveryAlignmentAndLengthWithinTwoBlocks) {
-  alignas(kBlock) char storage[4 * kBlock];
-  for (std::size_t alignment = 0; alignment != kBlock; ++alignment) {
-    for (std::size_t length = 0; length <= 2 * kBlock; ++length) {
-      std::memset(storage, 'm', sizeof storage);
-      storage[sizeof storage - 1] = '\0';
-      char* const string = storage + alignment;
-      string[length] = '\0';
-      ASSERT_EQ(runtime::measureString(string), length)
-          << "starting " << alignment << " bytes into a block";
+  for (const Path path : runnablePaths()) {
+    alignas(kBlock) char storage[4 * kBlock];
+    for (std::size_t alignment = 0; alignment != kBlock; ++alignment) {
+      for (std::size_t length = 0; length <= 2 * kBlock; ++length) {
+        std::memset(storage, 'm', sizeof storage);
+        storage[sizeof storage - 1] = '\0';
+        char* const string = storage + alignment;
+        string[length] = '\0';
+        ASSERT_EQ(runtime::measureStringOn(path, string), length)
+            << nameOf(path) << ", starting " << alignment << " bytes into a block";
+      }
+    }
+  }
+}
+
+// Every byte but NUL is copied as it is: the values on each side of the
+// word's masks (0x01, 0x7f, 0x80, 0x81, 0xff) and a space that is already
+// one, each beside NULs and beside each other.
+std::vector<unsigned char> sourcePattern(std::size_t length, std::size_t seed) {
+  static constexpr std::array<unsigned char, 12> kBytes = {0x00, 0x01, 0x7f, 0x80, 0x81, 0xff,
+                                                           0x20, 0x00, 0x00, 0xa0, 0x5b, 0x00};
+  std::vector<unsigned char> bytes(length);
+  for (std::size_t index = 0; index != length; ++index) {
+    bytes[index] = kBytes[(index * 7 + seed) % kBytes.size()];
+  }
+  return bytes;
+}
+
+TEST(CopySpacingNuls, MatchesTheReferenceAtEveryAlignmentAndLengthAndTouchesNothingElse) {
+  constexpr std::size_t kLongest = 2 * kBlock + 17;
+  constexpr unsigned char kGuard = 0xa5;
+  for (const Path path : runnablePaths()) {
+    for (std::size_t length = 0; length <= kLongest; ++length) {
+      for (std::size_t sourceAlignment = 0; sourceAlignment != 16; ++sourceAlignment) {
+        for (std::size_t targetAlignment = 0; targetAlignment != 16; ++targetAlignment) {
+          const std::vector<unsigned char> pattern = sourcePattern(length, sourceAlignment);
+          alignas(16) unsigned char source[kLongest + 16];
+          alignas(16) unsigned char target[kLongest + 48];
+          std::copy(pattern.begin(), pattern.end(), source + sourceAlignment);
+          std::fill(std::begin(target), std::end(target), kGuard);
+          unsigned char* const into = target + 16 + targetAlignment;
+          runtime::copySpacingNulsOn(path, reinterpret_cast<char*>(into),
+                                     reinterpret_cast<const char*>(source + sourceAlignment),
+                                     length);
+          std::vector<unsigned char> expected(pattern);
+          std::replace(expected.begin(), expected.end(), static_cast<unsigned char>(0),
+                       static_cast<unsigned char>(' '));
+          const auto where = [&] {
+            return ::testing::Message() << nameOf(path) << ", " << length << " bytes from "
+                                        << sourceAlignment << " into " << targetAlignment;
+          };
+          ASSERT_TRUE(std::equal(expected.begin(), expected.end(), into)) << where();
+          ASSERT_TRUE(std::all_of(target, into, [](unsigned char b) { return b == kGuard; }))
+              << where();
+          ASSERT_TRUE(std::all_of(into + length, std::end(target), [](unsigned char b) {
+            return b == kGuard;
+          })) << where();
+        }
+      }
     }
   }
 }

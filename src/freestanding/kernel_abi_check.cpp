@@ -34,6 +34,7 @@ using UapiStat = struct stat;
 #endif
 
 static_assert(runtime::kAtPageSize == AT_PAGESZ);
+static_assert(runtime::kAtHardwareCapabilities == AT_HWCAP);
 static_assert(runtime::kAtRandom == AT_RANDOM);
 #ifdef AT_SYSINFO
 static_assert(runtime::kAtSystemInformation == AT_SYSINFO);

@@ -18,10 +18,11 @@ constexpr std::size_t kLanesPerBlock = 4;
 constexpr std::size_t kBlockBytes = kLaneBytes * kLanesPerBlock;
 
 // Whether any of the 64 aligned bytes is a NUL, with one test for all four
-// lanes. Reads a whole block, as measureString explains. The lanes are
-// loaded here rather than returned by a helper: where a target has no
-// vector registers (i386 before SSE2) a vector return would change the ABI.
-__attribute__((no_sanitize("address"))) bool holdsNul(const Byte* aligned) noexcept {
+// lanes. Reads a whole block, as measureString explains. Always inlined, so
+// that each path compiles it for its own processor; for the same reason no
+// vector is passed to or returned from a call.
+__attribute__((no_sanitize("address"), always_inline)) inline bool holdsNul(
+    const Byte* aligned) noexcept {
   Lane lanes[kLanesPerBlock];
   __builtin_memcpy(lanes, __builtin_assume_aligned(aligned, kLaneBytes), kBlockBytes);
   const Lane nul{};
@@ -30,6 +31,128 @@ __attribute__((no_sanitize("address"))) bool holdsNul(const Byte* aligned) noexc
   __builtin_memcpy(halves, &found, sizeof halves);
   return (halves[0] | halves[1]) != 0;
 }
+
+// Byte by byte up to a 64-byte boundary, then a block at a time. An aligned
+// block never crosses a page, so reading all of the one that holds the NUL
+// cannot fault, though it reads past the string's end; that is why the
+// address sanitizer is told to look away wherever this is inlined.
+__attribute__((no_sanitize("address"), always_inline)) inline std::size_t measureIn(
+    const char* string) noexcept {
+  const auto* next = reinterpret_cast<const Byte*>(string);
+  while (reinterpret_cast<std::uintptr_t>(next) % kBlockBytes != 0) {
+    if (*next == 0) {
+      return static_cast<std::size_t>(next - reinterpret_cast<const Byte*>(string));
+    }
+    ++next;
+  }
+  while (!holdsNul(next)) {
+    next += kBlockBytes;
+  }
+  while (*next != 0) {
+    ++next;
+  }
+  return static_cast<std::size_t>(next - reinterpret_cast<const Byte*>(string));
+}
+
+// Each NUL byte of a word or a lane turned into a space. In a word, a
+// byte's top bit survives the masks only where the byte is 0, with no carry
+// between bytes; shifted down twice it is exactly the space's bit.
+// Both change the unit in place: a lane passed by value would change the ABI
+// where the baseline has no vector registers. The word is the baseline's
+// unit only where that baseline has no vector unit.
+[[gnu::always_inline, maybe_unused]] inline void spaceNuls(std::uintptr_t& word) noexcept {
+  constexpr std::uintptr_t kLowBits = ~std::uintptr_t{0} / 0xff * 0x7f;
+  constexpr std::uintptr_t kTopBits = ~std::uintptr_t{0} / 0xff * 0x80;
+  const std::uintptr_t nulTopBits = ~(((word & kLowBits) + kLowBits) | word) & kTopBits;
+  word |= nulTopBits >> 2;
+}
+
+[[gnu::always_inline, maybe_unused]] inline void spaceNuls(Lane& lane) noexcept {
+  const Lane spaces = Lane{} + ' ';
+  lane |= reinterpret_cast<Lane>(lane == Lane{}) & spaces;
+}
+
+template <typename Unit>
+[[gnu::always_inline]] inline void copyUnitSpacingNuls(Byte* target, const Byte* source) noexcept {
+  Unit unit;
+  __builtin_memcpy(&unit, source, sizeof unit);
+  spaceNuls(unit);
+  __builtin_memcpy(target, &unit, sizeof unit);
+}
+
+// A unit at a time; the last unit overlaps the one before it rather than
+// reading past the source, which may end at the top of the stack.
+template <typename Unit>
+[[gnu::always_inline]] inline void copySpacingNulsIn(Byte* target, const Byte* source,
+                                                     std::size_t count) noexcept {
+  if (count < sizeof(Unit)) {
+    for (std::size_t index = 0; index != count; ++index) {
+      target[index] = source[index] == 0 ? Byte{' '} : source[index];
+    }
+    return;
+  }
+  for (std::size_t index = 0; index < count - sizeof(Unit); index += sizeof(Unit)) {
+    copyUnitSpacingNuls<Unit>(target + index, source + index);
+  }
+  copyUnitSpacingNuls<Unit>(target + count - sizeof(Unit), source + count - sizeof(Unit));
+}
+
+// The unit the baseline copies in: a lane where every processor the build
+// runs on has vector registers for it, a word elsewhere (i386's i686,
+// armhf, riscv64, s390x's z196, MIPS), where the compiler would spell a
+// lane out a byte at a time.
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__VSX__) || defined(__VX__)
+using BaselineUnit = Lane;
+#else
+using BaselineUnit = std::uintptr_t;
+#endif
+
+__attribute__((no_sanitize("address"))) std::size_t measureOnBaseline(const char* string) noexcept {
+  return measureIn(string);
+}
+
+void copyOnBaseline(Byte* target, const Byte* source, std::size_t count) noexcept {
+  copySpacingNulsIn<BaselineUnit>(target, source, count);
+}
+
+#if defined(__i386__) && !defined(__SSE2__)
+// i386's baseline, i686, does not promise SSE2, which every x86-64
+// processor has and nearly every 32-bit one in use; the kernel names it in
+// AT_HWCAP, bit 26 (CPUID's EDX).
+constexpr std::uintptr_t kSse2 = std::uintptr_t{1} << 26;
+constexpr bool kSecondPath = true;
+
+bool vectorUnitFrom(std::uintptr_t hardwareCapabilities) noexcept {
+  return (hardwareCapabilities & kSse2) != 0;
+}
+
+__attribute__((target("sse2"), no_sanitize("address"))) std::size_t measureWithVectorUnit(
+    const char* string) noexcept {
+  return measureIn(string);
+}
+
+__attribute__((target("sse2"))) void copyWithVectorUnit(Byte* target, const Byte* source,
+                                                        std::size_t count) noexcept {
+  copySpacingNulsIn<Lane>(target, source, count);
+}
+#else
+// Elsewhere one path, the baseline's, under both names. (armhf's NEON and
+// s390x's vector facility, which their baselines do not promise either,
+// could each have a second path chosen the same way; doc/performance.md
+// says why they have none yet.)
+constexpr bool kSecondPath = false;
+
+bool vectorUnitFrom(std::uintptr_t /*hardwareCapabilities*/) noexcept { return true; }
+
+std::size_t measureWithVectorUnit(const char* string) noexcept { return measureOnBaseline(string); }
+
+void copyWithVectorUnit(Byte* target, const Byte* source, std::size_t count) noexcept {
+  copyOnBaseline(target, source, count);
+}
+#endif
+
+// The process's choice, made once by start-up: zero, the baseline, until then.
+Path chosenPath;
 
 }  // namespace
 
@@ -78,25 +201,33 @@ int compareBytes(const void* left, const void* right, std::size_t count) noexcep
   return 0;
 }
 
-// Byte by byte up to a 64-byte boundary, then a block at a time. An aligned
-// block never crosses a page, so reading all of the one that holds the NUL
-// cannot fault, though it reads past the string's end; that is why the
-// address sanitizer is told to look away here.
-__attribute__((no_sanitize("address"))) std::size_t measureString(const char* string) noexcept {
-  const auto* next = reinterpret_cast<const Byte*>(string);
-  while (reinterpret_cast<std::uintptr_t>(next) % kBlockBytes != 0) {
-    if (*next == 0) {
-      return static_cast<std::size_t>(next - reinterpret_cast<const Byte*>(string));
-    }
-    ++next;
+std::size_t measureString(const char* string) noexcept {
+  return measureStringOn(chosenPath, string);
+}
+
+void copySpacingNuls(char* target, const char* source, std::size_t count) noexcept {
+  copySpacingNulsOn(chosenPath, target, source, count);
+}
+
+bool vectorUnitIn(std::uintptr_t hardwareCapabilities) noexcept {
+  return vectorUnitFrom(hardwareCapabilities);
+}
+
+void keepPath(Path path) noexcept { chosenPath = path; }
+
+std::size_t measureStringOn(Path path, const char* string) noexcept {
+  return kSecondPath && path == Path::vectorUnit ? measureWithVectorUnit(string)
+                                                 : measureOnBaseline(string);
+}
+
+void copySpacingNulsOn(Path path, char* target, const char* source, std::size_t count) noexcept {
+  auto* const to = reinterpret_cast<Byte*>(target);
+  const auto* const from = reinterpret_cast<const Byte*>(source);
+  if (kSecondPath && path == Path::vectorUnit) {
+    copyWithVectorUnit(to, from, count);
+  } else {
+    copyOnBaseline(to, from, count);
   }
-  while (!holdsNul(next)) {
-    next += kBlockBytes;
-  }
-  while (*next != 0) {
-    ++next;
-  }
-  return static_cast<std::size_t>(next - reinterpret_cast<const Byte*>(string));
 }
 
 }  // namespace argecho::runtime

@@ -8,6 +8,7 @@
 
 #include "architecture.hpp"
 #include "kernel.hpp"
+#include "memory.hpp"
 
 namespace argecho::platform {
 namespace {
@@ -133,6 +134,10 @@ Outcome<Memory> obtainMemory(std::size_t size) noexcept {
 
 void releaseMemory(Memory memory) noexcept {
   (void)kernel::unmapMemory(memory.bytes, memory.extent);
+}
+
+void copySpacingNuls(char* target, const char* source, std::size_t count) noexcept {
+  runtime::copySpacingNuls(target, source, count);
 }
 
 int unblockSignal(int signal) noexcept { return kernel::unblockSignal(signal); }

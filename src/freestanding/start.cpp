@@ -27,6 +27,7 @@
 
 #include "architecture.hpp"
 #include "kernel.hpp"
+#include "memory.hpp"
 
 extern "C" {
 
@@ -87,12 +88,14 @@ std::uintptr_t canaryFrom(std::uintptr_t randomBytes) noexcept {
 }
 
 // Called by argechoStart, before anything else asks: the reference value,
-// and for the kernel layer the page size and the vDSO's entry.
+// for the kernel layer the page size and the vDSO's entry, and for the
+// line's scan and copy whether the processor has the vector unit.
 __attribute__((no_stack_protector)) void readStartValues(
     const std::uintptr_t* initialStack) noexcept {
   std::uintptr_t randomBytes = 0;
   std::size_t pageSize = kernel::pageSize();
   std::uintptr_t systemCallEntry = 0;
+  std::uintptr_t hardwareCapabilities = 0;
   for (const std::uintptr_t* pair = auxiliaryVector(initialStack); pair[0] != 0; pair += 2) {
     switch (pair[0]) {
       case kAtRandom:
@@ -104,12 +107,16 @@ __attribute__((no_stack_protector)) void readStartValues(
       case kAtSystemInformation:
         systemCallEntry = pair[1];
         break;
+      case kAtHardwareCapabilities:
+        hardwareCapabilities = pair[1];
+        break;
       default:
         break;
     }
   }
   __stack_chk_guard = canaryFrom(randomBytes);
   kernel::keepStartValues(pageSize, systemCallEntry);
+  keepPath(vectorUnitIn(hardwareCapabilities) ? Path::vectorUnit : Path::baseline);
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 namespace argecho::runtime {
 
 // The auxiliary vector's keys that start-up reads: the page size, the
-// address of 16 random bytes, and i386's entry for system calls in the vDSO
-// (no other architecture gives this key).
+// processor's capabilities, the address of 16 random bytes, and i386's
+// entry for system calls in the vDSO (no other architecture gives this key).
 inline constexpr std::uintptr_t kAtPageSize = 6;
+inline constexpr std::uintptr_t kAtHardwareCapabilities = 16;
 inline constexpr std::uintptr_t kAtRandom = 25;
 inline constexpr std::uintptr_t kAtSystemInformation = 32;
 

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -114,6 +115,11 @@ Outcome<Memory> obtainMemory(std::size_t size) noexcept {
 }
 
 void releaseMemory(Memory memory) noexcept { std::free(memory.bytes); }
+
+// The compiler vectorises the loop wherever the build's baseline has vectors.
+void copySpacingNuls(char* target, const char* source, std::size_t count) noexcept {
+  std::replace_copy(source, source + count, target, '\0', ' ');
+}
 
 int unblockSignal(int signal) noexcept {
   sigset_t set;
