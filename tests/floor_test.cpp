@@ -66,6 +66,9 @@ TEST_P(LineFloor, PrintsWhatArgechoPrintsAndEndsWithStatusZero) {
     GTEST_SKIP() << "this build has no line floor";
   }
   const std::vector<std::string>& arguments = GetParam().arguments;
+  if (arguments.empty() && underEmulation()) {
+    GTEST_SKIP() << "a user-mode emulator hands the program its path as its name";
+  }
   std::string printed[2];
   const std::string programs[2] = {kLineFloorProgram, programUnderTest().path};
   for (int run = 0; run != 2; ++run) {
