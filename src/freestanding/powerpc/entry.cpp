@@ -1,12 +1,22 @@
-// The process entry on ppc64el Linux (the ELFv2 ABI). The kernel starts the
-// process here with r1 at the argument count and the argument pointers after
-// it; nothing is set up beyond that, not even the TOC pointer r2, which is
-// computed here from the entry's own address, PC-relative.
+// The process entry on PowerPC Linux: ppc64el (the ELFv2 ABI), ppc64 (ELFv1)
+// and 32-bit powerpc. The kernel starts the process here with r1 at the
+// argument count and the argument pointers after it.
 //
-// Code built with -mstack-protector-guard=tls and the register r13 reads the
-// canary from the word that r13 points to: here, __stack_chk_guard in .bss
-// (start.cpp), with no relocation and no system call.
-asm(R"(
+// ELFv2 sets up nothing beyond that, not even the TOC pointer r2, which is
+// computed here from the entry's own address, PC-relative. ELFv1's entry
+// symbol is a function descriptor, the code's address and the TOC pointer,
+// which the kernel reads to start the process with r2 set; a static PIE
+// would have to relocate that descriptor at run time, so ppc64 is linked
+// at a fixed address, and so is powerpc, whose code has no TOC at all.
+//
+// Code built with -mstack-protector-guard=tls reads the canary from the word
+// that the thread pointer points to, r13 on 64-bit and r2 on 32-bit: here,
+// __stack_chk_guard in .bss (start.cpp), with no relocation and no system
+// call. Each frame below is the least its ABI lets a callee write into: the
+// back chain, null in the outermost, and the link register's save word.
+asm(
+#if defined(__powerpc64__) && _CALL_ELF == 2
+    R"(
   .text
   .abiversion 2
   .globl _start
@@ -20,11 +30,51 @@ _start:
   mr 3, 1                       # the kernel's initial stack
   clrrdi 1, 1, 4                # 16-byte aligned
   li 0, 0
-  stdu 0, -32(1)                # the outermost frame, with a null back chain
+  stdu 0, -32(1)
   addis 13, 2, __stack_chk_guard@toc@ha
   addi 13, 13, __stack_chk_guard@toc@l
   bl argechoStart
   nop
   trap
   .size _start, . - _start
-)");
+)"
+#elif defined(__powerpc64__)
+    R"(
+  .section .opd, "aw"
+  .align 3
+  .globl _start
+_start:
+  .quad ._start, .TOC.@tocbase, 0
+  .previous
+  .type _start, @function
+  .text
+._start:
+  mr 3, 1                       # the kernel's initial stack
+  clrrdi 1, 1, 4                # 16-byte aligned
+  li 0, 0
+  stdu 0, -112(1)               # with the callee's parameter save area
+  addis 13, 2, __stack_chk_guard@toc@ha
+  addi 13, 13, __stack_chk_guard@toc@l
+  bl argechoStart
+  nop
+  trap
+  .size _start, 24
+)"
+#else
+    R"(
+  .text
+  .globl _start
+  .type _start, @function
+_start:
+  mr 3, 1                       # the kernel's initial stack
+  clrrwi 1, 1, 4                # 16-byte aligned
+  li 0, 0
+  stwu 0, -16(1)
+  lis 2, __stack_chk_guard@ha
+  addi 2, 2, __stack_chk_guard@l
+  bl argechoStart
+  trap
+  .size _start, . - _start
+)"
+#endif
+);
