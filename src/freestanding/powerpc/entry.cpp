@@ -2,18 +2,20 @@
 // and 32-bit powerpc. The kernel starts the process here with r1 at the
 // argument count and the argument pointers after it.
 //
-// ELFv2 sets up nothing beyond that, not even the TOC pointer r2, which is
-// computed here from the entry's own address, PC-relative. ELFv1's entry
-// symbol is a function descriptor, the code's address and the TOC pointer,
-// which the kernel reads to start the process with r2 set; a static PIE
-// would have to relocate that descriptor at run time, so ppc64 is linked
-// at a fixed address, and so is powerpc, whose code has no TOC at all.
+// Under ELFv2 the kernel sets up nothing beyond that, not even the TOC
+// pointer r2, which is computed here from the entry's own address,
+// PC-relative. ELFv1's entry symbol is a function descriptor, the code's
+// address and the TOC pointer, which the kernel reads to start the process
+// with r2 set; a static PIE would have to relocate that descriptor at run
+// time, so ppc64 is linked at a fixed address, and so is powerpc, whose
+// position-dependent code then needs no GOT.
 //
 // Code built with -mstack-protector-guard=tls reads the canary from the word
 // that the thread pointer points to, r13 on 64-bit and r2 on 32-bit: here,
 // __stack_chk_guard in .bss (start.cpp), with no relocation and no system
-// call. Each frame below is the least its ABI lets a callee write into: the
-// back chain, null in the outermost, and the link register's save word.
+// call. The frame made here is the outermost, with a null back chain, and
+// the least that the ABI lets the callee write into: 32 bytes in ELFv2, 112
+// with ELFv1's parameter save area, 16 on 32-bit.
 asm(
 #if defined(__powerpc64__) && _CALL_ELF == 2
     R"(
