@@ -4,9 +4,13 @@
 // address of `hijacked`. Should the check at main's return pass, main
 // returns into hijacked, which exits with status 3, as an attack would run
 // code of its choosing; the check must instead catch the overrun and trap.
-// Given "start-values", it writes the stack protector's reference value and
-// the page size that start-up keeps, each as a word in memory order, to
-// standard output. With no argument it exits with status 0.
+// Given "reference-changed", it changes the reference value while a
+// protected frame holds its copy, and returns from that frame: the check
+// must trap, as it does only where the code reads the reference that
+// start-up sets, not some other word. Given "start-values", it writes the
+// stack protector's reference value and the page size that start-up keeps,
+// each as a word in memory order, to standard output. With no argument it
+// exits with status 0.
 #include <cstdint>
 
 #include "kernel.hpp"
@@ -51,6 +55,15 @@ bool named(const char* argument, const char* name) {
   return *argument == *name;
 }
 
+// A frame with a buffer, which the stack protector guards; the reference is
+// written through a volatile access, so that the compiler keeps the store.
+[[gnu::noinline]] int returnAfterTheReferenceChanges() {
+  volatile char buffer[16] = {};
+  volatile std::uintptr_t& reference = __stack_chk_guard;
+  reference = ~reference;
+  return buffer[0];
+}
+
 int writeStartValues() {
   const std::uintptr_t values[2] = {__stack_chk_guard, argecho::kernel::pageSize()};
   const auto written =
@@ -64,6 +77,9 @@ int main(int argc, char* argv[]) {
   volatile std::uintptr_t buffer[4] = {};
   if (argc > 1 && named(argv[1], "start-values")) {
     return writeStartValues();
+  }
+  if (argc > 1 && named(argv[1], "reference-changed")) {
+    return returnAfterTheReferenceChanges();
   }
   if (argc > 1 && named(argv[1], "overrun")) {
     overrun(buffer, topOfStack(argv + argc + 1), reinterpret_cast<std::uintptr_t>(&hijacked));

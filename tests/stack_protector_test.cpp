@@ -3,7 +3,9 @@
 // to the top of its stack, so that every copy of the canary on the stack is
 // rewritten alike. The reference lies off the stack, so the check must still
 // catch the overrun and end the process by the trap, not let main return
-// into the overrun's chosen address.
+// into the overrun's chosen address. The check must also read the reference
+// where start-up sets it: changed under a frame, it must trap at that
+// frame's return.
 #include <sys/auxv.h>
 
 #include <csignal>
@@ -91,8 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Probe, StackProtector,
-    ::testing::Values(ProbeCase{"NoOverrunExitsNormally", {"stack_probe"}, false},
-                      ProbeCase{"OverrunTraps", {"stack_probe", "overrun"}, true}),
+    ::testing::Values(
+        ProbeCase{"NoOverrunExitsNormally", {"stack_probe"}, false},
+        ProbeCase{"OverrunTraps", {"stack_probe", "overrun"}, true},
+        ProbeCase{"ReferenceChangedUnderAFrameTraps", {"stack_probe", "reference-changed"}, true}),
     CaseName());
 
 }  // namespace

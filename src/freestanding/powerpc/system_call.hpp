@@ -1,4 +1,4 @@
-// ppc64el Linux: the `sc` instruction that makes argecho's calls.
+// PowerPC Linux, 64-bit and 32-bit: the `sc` instruction that makes argecho's calls.
 #pragma once
 
 #include "kernel_values.hpp"
