@@ -25,13 +25,12 @@ constexpr std::size_t kLaneBytes = sizeof(Lane);
 constexpr std::size_t kInsideBytes = 240;  // as argecho's line object holds
 constexpr int kStandardOutput = 1;
 
-Lane loadLane(const Byte* bytes) noexcept {
+// Lanes are loaded where they are used and never passed or returned by
+// value: where the baseline has no vector registers (32-bit PowerPC), a
+// vector argument would change the ABI.
+bool holdsNul(const Byte* bytes) noexcept {
   Lane lane;
   __builtin_memcpy(&lane, bytes, kLaneBytes);
-  return lane;
-}
-
-bool holdsNul(Lane lane) noexcept {
   const auto found = lane == Lane{};
   std::uint64_t halves[2];
   __builtin_memcpy(halves, &found, sizeof halves);
@@ -46,7 +45,7 @@ std::size_t lengthOf(const char* string) noexcept {
     ++next;
   }
   if (*next != 0) {
-    while (!holdsNul(loadLane(next))) {
+    while (!holdsNul(next)) {
       next += kLaneBytes;
     }
     while (*next != 0) {
@@ -56,9 +55,12 @@ std::size_t lengthOf(const char* string) noexcept {
   return static_cast<std::size_t>(next - reinterpret_cast<const Byte*>(string));
 }
 
-Lane spacedNuls(Lane lane) noexcept {
+void copyLaneSpacingNuls(Byte* target, const Byte* source) noexcept {
+  Lane lane;
+  __builtin_memcpy(&lane, source, kLaneBytes);
   const Lane spaces = Lane{} + ' ';
-  return lane | (reinterpret_cast<Lane>(lane == Lane{}) & spaces);
+  lane |= reinterpret_cast<Lane>(lane == Lane{}) & spaces;
+  __builtin_memcpy(target, &lane, kLaneBytes);
 }
 
 // The last lane overlaps the one before it rather than reading past the
@@ -71,11 +73,9 @@ void copySpacingNuls(Byte* target, const Byte* source, std::size_t count) noexce
     return;
   }
   for (std::size_t index = 0; index < count - kLaneBytes; index += kLaneBytes) {
-    const Lane lane = spacedNuls(loadLane(source + index));
-    __builtin_memcpy(target + index, &lane, kLaneBytes);
+    copyLaneSpacingNuls(target + index, source + index);
   }
-  const Lane last = spacedNuls(loadLane(source + count - kLaneBytes));
-  __builtin_memcpy(target + count - kLaneBytes, &last, kLaneBytes);
+  copyLaneSpacingNuls(target + count - kLaneBytes, source + count - kLaneBytes);
 }
 
 }  // namespace
