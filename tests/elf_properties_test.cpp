@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,15 +72,58 @@ TEST(ProgramFile, StackIsNotExecutable) {
   EXPECT_EQ(stack->p_flags & PF_X, 0U);
 }
 
+// The sections of a segment that hold code.
+std::vector<std::string> codeSectionsIn(const ElfFile& elf, const ProgramHeader& segment) {
+  std::vector<std::string> names;
+  for (const SectionHeader& section : elf.sections()) {
+    const bool inSegment = section.sh_addr >= segment.p_vaddr &&
+                           section.sh_addr + section.sh_size <= segment.p_vaddr + segment.p_memsz;
+    if ((section.sh_flags & SHF_ALLOC) != 0 && (section.sh_flags & SHF_EXECINSTR) != 0 &&
+        inSegment) {
+      names.push_back(elf.nameOf(section));
+    }
+  }
+  return names;
+}
+
+// The code sections that the C library's static image writes at its start
+// and so must map writable and executable, as the target's descriptor names
+// them (hosted_writable_code): sparc64's .iplt, the PLT that glibc fills in
+// for its functions chosen by the processor. The program without a C
+// library has none.
+std::vector<std::string> allowedWritableCode() {
+  std::vector<std::string> names;
+  if (freestandingUnderTest()) {
+    return names;
+  }
+  std::istringstream words(ARGECHO_TARGET_HOSTED_WRITABLE_CODE);
+  for (std::string name; words >> name;) {
+    names.push_back(name);
+  }
+  return names;
+}
+
 // Memory that can be both written and run would let a stray write become
-// code; the program's own image never needs it, whatever its runtime.
+// code; the program's own image never needs it, and the C library's only for
+// what its descriptor names.
 TEST(ProgramFile, NoLoadableSegmentIsBothWritableAndExecutable) {
   const ElfFile elf(programUnderTest().path);
+  const std::vector<std::string> allowed = allowedWritableCode();
   for (const ProgramHeader& segment : elf.segments()) {
-    if (segment.p_type == PT_LOAD) {
-      EXPECT_NE(segment.p_flags & (PF_W | PF_X), PF_W | PF_X)
-          << "the segment at " << segment.p_vaddr << " is writable and executable";
+    if (segment.p_type != PT_LOAD || (segment.p_flags & (PF_W | PF_X)) != (PF_W | PF_X)) {
+      continue;
     }
+    const std::vector<std::string> code = codeSectionsIn(elf, segment);
+    const bool onlyAllowed =
+        !code.empty() && std::all_of(code.begin(), code.end(), [&](const std::string& name) {
+          return std::find(allowed.begin(), allowed.end(), name) != allowed.end();
+        });
+    std::string names;
+    for (const std::string& name : code) {
+      names += " " + name;
+    }
+    EXPECT_TRUE(onlyAllowed) << "the segment at " << segment.p_vaddr
+                             << " is writable and executable, with the code sections:" << names;
   }
 }
 

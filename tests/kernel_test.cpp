@@ -5,13 +5,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "case_name.hpp"
 #include "descriptors.hpp"
@@ -22,6 +26,18 @@ namespace {
 
 using testing::Channel;
 using testing::UniqueFd;
+
+// That CALL succeeded, or which error it answered, by name: a wrong
+// argument shows at the call it went to.
+::testing::AssertionResult succeeded(const char* call, int error) {
+  if (error == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  const char* const name = ::strerrorname_np(error);
+  return ::testing::AssertionFailure()
+         << call << " failed with " << (name != nullptr ? name : "an unknown error") << " ("
+         << error << ")";
+}
 
 // --- Errors come back as the kernel's numbers ------------------------------
 
@@ -98,10 +114,12 @@ TEST(KernelError, WriteWithNoReaderIsEpipe) {
 // --- Results come back as values ------------------------------------------
 
 TEST(KernelResult, WriteReturnsTheCountTaken) {
-  const Channel pipe = testing::makePipe();
+  Channel pipe = testing::makePipe();
   const Outcome<std::size_t> taken = kernel::write(pipe.writer.get(), "[x]\n", 4);
-  EXPECT_EQ(taken.error, 0);
+  EXPECT_TRUE(succeeded("write", taken.error));
   EXPECT_EQ(taken.value, 4U);
+  pipe.writer.reset();
+  EXPECT_EQ(testing::readArrived(pipe.reader.get()), "[x]\n");
 }
 
 TEST(KernelResult, StatusFlagsShowNonBlocking) {
@@ -110,7 +128,7 @@ TEST(KernelResult, StatusFlagsShowNonBlocking) {
             0U);
   testing::setNonBlocking(pipe.writer.get());
   const Outcome<unsigned> flags = kernel::fcntl(pipe.writer.get(), kernel::kGetStatusFlags);
-  EXPECT_EQ(flags.error, 0);
+  EXPECT_TRUE(succeeded("fcntl", flags.error));
   EXPECT_NE(flags.value & kernel::kNonBlocking, 0U);
 }
 
@@ -125,11 +143,12 @@ class KernelFileType : public ::testing::TestWithParam<TypeCase> {};
 // statx and fstat, its stand-in on older kernels, tell the same.
 TEST_P(KernelFileType, IsTheModesTypeBits) {
   const UniqueFd descriptor = GetParam().open();
-  for (const auto& ask : {kernel::fileType, kernel::fileTypeByFstat}) {
-    const Outcome<unsigned> type = ask(descriptor.get());
-    EXPECT_EQ(type.error, 0);
-    EXPECT_EQ(type.value, GetParam().type);
-  }
+  const Outcome<unsigned> byStatx = kernel::fileType(descriptor.get());
+  EXPECT_TRUE(succeeded("statx", byStatx.error));
+  EXPECT_EQ(byStatx.value, GetParam().type);
+  const Outcome<unsigned> byFstat = kernel::fileTypeByFstat(descriptor.get());
+  EXPECT_TRUE(succeeded("fstat", byFstat.error));
+  EXPECT_EQ(byFstat.value, GetParam().type);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +170,7 @@ TEST(KernelResult, PollReportsTheEventsThatWokeIt) {
             POLLOUT);
   pipe.reader.reset();
   const Outcome<short> woken = kernel::pollOne(pipe.writer.get(), kernel::kPollOut, kLongWait);
-  EXPECT_EQ(woken.error, 0);
+  EXPECT_TRUE(succeeded("ppoll", woken.error));
   EXPECT_EQ(woken.value & POLLERR, POLLERR);
 }
 
@@ -160,11 +179,11 @@ TEST(KernelResult, PollReportsTheEventsThatWokeIt) {
 TEST(KernelResult, PollAskedForNothingEndsOnTheTimeoutOrOnTrouble) {
   Channel pipe = testing::makePipe();
   const Outcome<short> timedOut = kernel::pollOne(pipe.writer.get(), 0, 20);
-  EXPECT_EQ(timedOut.error, 0);
+  EXPECT_TRUE(succeeded("ppoll", timedOut.error));
   EXPECT_EQ(timedOut.value, 0);
   pipe.reader.reset();
   const Outcome<short> broken = kernel::pollOne(pipe.writer.get(), 0, kLongWait);
-  EXPECT_EQ(broken.error, 0);
+  EXPECT_TRUE(succeeded("ppoll", broken.error));
   EXPECT_EQ(broken.value & kernel::kPollTrouble, POLLERR);
 }
 
@@ -174,12 +193,12 @@ TEST(KernelResult, TimeoutsLastAtLeastWhatTheyAsk) {
   Channel pipe = testing::makePipe();
   for (const int milliseconds : {1, 250, 1000}) {
     const auto waitStarted = std::chrono::steady_clock::now();
-    EXPECT_EQ(kernel::pollOne(pipe.writer.get(), 0, milliseconds).error, 0);
+    EXPECT_TRUE(succeeded("ppoll", kernel::pollOne(pipe.writer.get(), 0, milliseconds).error));
     EXPECT_GE(std::chrono::steady_clock::now() - waitStarted,
               std::chrono::milliseconds(milliseconds))
         << "a wait of " << milliseconds << " ms";
     const auto sleepStarted = std::chrono::steady_clock::now();
-    EXPECT_EQ(kernel::sleep(milliseconds), 0);
+    EXPECT_TRUE(succeeded("clock_nanosleep", kernel::sleep(milliseconds)));
     EXPECT_GE(std::chrono::steady_clock::now() - sleepStarted,
               std::chrono::milliseconds(milliseconds))
         << "a sleep of " << milliseconds << " ms";
@@ -190,12 +209,136 @@ TEST(KernelResult, MappedMemoryIsWritableAndZeroed) {
   constexpr std::size_t kSize = 3 * 4096 + 5;
   const Outcome<void*> mapping = kernel::mapMemory(
       kSize, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous | kernel::kMapPopulate);
-  ASSERT_EQ(mapping.error, 0);
+  ASSERT_TRUE(succeeded("mmap", mapping.error));
   auto* const bytes = static_cast<unsigned char*>(mapping.value);
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(bytes[0] | bytes[kSize - 1], 0);
   bytes[kSize - 1] = 0xff;
-  EXPECT_EQ(kernel::unmapMemory(mapping.value, kSize), 0);
+  EXPECT_TRUE(succeeded("munmap", kernel::unmapMemory(mapping.value, kSize)));
+}
+
+// The advice reaches the kernel for the pages it names: dropped, written
+// pages of a private anonymous mapping read as zeros again, and the pages
+// beside them keep what was written.
+TEST(KernelResult, AdviceAppliesToThePagesNamed) {
+  const std::size_t page = kernel::pageSize();
+  const Outcome<void*> mapping =
+      kernel::mapMemory(3 * page, kernel::kProtectReadWrite, kernel::kMapPrivateAnonymous);
+  ASSERT_TRUE(succeeded("mmap", mapping.error));
+  auto* const bytes = static_cast<unsigned char*>(mapping.value);
+  std::memset(bytes, 0xff, 3 * page);
+  EXPECT_TRUE(succeeded("madvise", kernel::advise(bytes + page, page, MADV_DONTNEED)));
+  EXPECT_EQ(bytes[page - 1], 0xff);
+  EXPECT_EQ(bytes[page] | bytes[2 * page - 1], 0);
+  EXPECT_EQ(bytes[2 * page], 0xff);
+  EXPECT_TRUE(succeeded("munmap", kernel::unmapMemory(mapping.value, 3 * page)));
+}
+
+// --- Signals: the action set, the mask changed, the signal raised ----------
+
+// Keeps the calling thread's signal mask and SIGNAL's action as they were
+// before the test, and puts them back after it.
+class SignalState {
+ public:
+  explicit SignalState(int signal) : signal_(signal) {
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask_);
+    ::sigaction(signal_, nullptr, &action_);
+  }
+  SignalState(const SignalState&) = delete;
+  SignalState& operator=(const SignalState&) = delete;
+  ~SignalState() {
+    ::sigaction(signal_, &action_, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+  }
+
+ private:
+  int signal_;
+  sigset_t mask_{};
+  struct sigaction action_ {};
+};
+
+void ignoreSignal(int /*signal*/) {}
+
+bool blocked(int signal) {
+  sigset_t mask{};
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  return ::sigismember(&mask, signal) == 1;
+}
+
+void block(std::initializer_list<int> signals) {
+  sigset_t mask{};
+  ::sigemptyset(&mask);
+  for (const int signal : signals) {
+    ::sigaddset(&mask, signal);
+  }
+  ::pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+}
+
+// A handler with flags and a mask of its own gives way to the default
+// action, whole: no flag and no masked signal is left of it. The last
+// real-time signal lies in the set's last word.
+TEST(KernelSignal, DefaultActionReplacesAHandlerWhole) {
+  for (const int signal : {SIGUSR1, SIGRTMAX}) {
+    const SignalState kept(signal);
+    struct sigaction handler {};
+    handler.sa_handler = ignoreSignal;
+    handler.sa_flags = SA_RESTART;
+    ::sigemptyset(&handler.sa_mask);
+    ::sigaddset(&handler.sa_mask, SIGUSR2);
+    ASSERT_EQ(::sigaction(signal, &handler, nullptr), 0);
+    EXPECT_TRUE(succeeded("rt_sigaction", kernel::setDefaultAction(signal))) << "signal " << signal;
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
+    EXPECT_EQ(now.sa_flags & SA_RESTART, 0) << "signal " << signal;
+    EXPECT_EQ(::sigismember(&now.sa_mask, SIGUSR2), 0) << "signal " << signal;
+  }
+}
+
+// Signals in each word of the set that a 32-bit long makes of 64 signals
+// (SIGRTMIN + 2 in the second), and the set's very last where this process
+// can block it: a user-mode emulator cannot, since it has no signal of the
+// machine's own to carry it.
+std::vector<int> signalsAcrossTheSet() {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGRTMIN + 2};
+  block({SIGRTMAX});
+  if (blocked(SIGRTMAX)) {
+    signals.push_back(SIGRTMAX);
+  }
+  return signals;
+}
+
+// Unblocking one signal leaves every other blocked signal blocked.
+TEST(KernelSignal, UnblockingOneLeavesTheOthersBlocked) {
+  const SignalState kept(SIGUSR1);
+  const std::vector<int> signals = signalsAcrossTheSet();
+  for (const int signal : signals) {
+    for (const int each : signals) {
+      block({each});
+    }
+    EXPECT_TRUE(succeeded("rt_sigprocmask", kernel::unblockSignal(signal))) << "signal " << signal;
+    EXPECT_FALSE(blocked(signal)) << "signal " << signal;
+    for (const int other : signals) {
+      if (other != signal) {
+        EXPECT_TRUE(blocked(other)) << "signal " << other << ", unblocking " << signal;
+      }
+    }
+  }
+}
+
+// The signal goes to the calling thread, where a blocked one waits.
+TEST(KernelSignal, RaisedSignalIsPendingForTheThread) {
+  const SignalState kept(SIGUSR1);
+  block({SIGUSR1});
+  EXPECT_TRUE(succeeded("tgkill", kernel::raiseSignal(SIGUSR1)));
+  sigset_t pending{};
+  ::sigpending(&pending);
+  EXPECT_EQ(::sigismember(&pending, SIGUSR1), 1);
+  sigset_t wanted{};
+  ::sigemptyset(&wanted);
+  ::sigaddset(&wanted, SIGUSR1);
+  const timespec now{};
+  EXPECT_EQ(::sigtimedwait(&wanted, nullptr, &now), SIGUSR1);
 }
 
 }  // namespace

@@ -159,8 +159,13 @@ int unblockSignal(int signal) noexcept {
 
 int setDefaultAction(int signal) noexcept {
   const KernelSignalAction defaultAction{};
-  return errorOf(
-      systemCall(Call::rtSigaction, signal, argument(&defaultAction), /*old=*/0, kSignalSetBytes));
+  if constexpr (Architecture::signalActionTakesRestorer) {
+    return errorOf(systemCall(Call::rtSigaction, signal, argument(&defaultAction), /*old=*/0,
+                              /*restorer=*/0, kSignalSetBytes));
+  } else {
+    return errorOf(systemCall(Call::rtSigaction, signal, argument(&defaultAction), /*old=*/0,
+                              kSignalSetBytes));
+  }
 }
 
 int raiseSignal(int signal) noexcept {
@@ -178,7 +183,7 @@ int exitThread(int status) noexcept { return errorOf(systemCall(Call::exit, stat
 void endProcess(int status) noexcept {
   (void)exitGroup(status);
   (void)exitThread(status);
-  __builtin_trap();
+  Architecture::trap();
 }
 
 void keepStartValues(std::size_t pageSize, std::uintptr_t systemCallEntry) noexcept {

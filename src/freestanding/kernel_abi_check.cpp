@@ -55,19 +55,27 @@ static_assert(sizeof(KernelTimeout64) == sizeof(struct __kernel_timespec));
 static_assert(offsetof(KernelTimeout64, nanoseconds) ==
               offsetof(struct __kernel_timespec, tv_nsec));
 
-// rt_sigaction's struct: the headers give it as struct sigaction on the
-// 64-bit architectures; on the 32-bit ones that name is the older call's,
-// and only whether the architecture has a restorer can be checked.
+// rt_sigaction's struct, as the target's headers name it: struct sigaction,
+// or another that the descriptor's sigaction_struct names, where that name
+// is the old call's (sparc's __new_sigaction). Where the headers give only
+// the old call's (sigaction_struct=none), only whether the architecture has
+// a restorer can be checked.
+#ifdef ARGECHO_UAPI_SIGNAL_ACTION
+using UapiSignalAction = struct ARGECHO_UAPI_SIGNAL_ACTION;
+static_assert(sizeof(UapiSignalAction::sa_mask) == kSignalSetBytes,
+              "the headers' struct is the old sigaction's, with the old signal set: the "
+              "descriptor's sigaction_struct names rt_sigaction's, or none");
+static_assert(sizeof(KernelSignalAction) == sizeof(UapiSignalAction));
+static_assert(offsetof(KernelSignalAction, handler) == offsetof(UapiSignalAction, sa_handler));
+static_assert(offsetof(KernelSignalAction, flags) == offsetof(UapiSignalAction, sa_flags));
+static_assert(offsetof(KernelSignalAction, mask) == offsetof(UapiSignalAction, sa_mask));
+#else
 #ifdef SA_RESTORER
 constexpr bool kHasRestorer = true;
 #else
 constexpr bool kHasRestorer = false;
 #endif
 static_assert(kHasRestorer == (sizeof(KernelSignalAction) == 3 * sizeof(long) + kSignalSetBytes));
-#if __SIZEOF_LONG__ == 8
-static_assert(sizeof(KernelSignalAction) == sizeof(struct sigaction));
-static_assert(offsetof(KernelSignalAction, flags) == offsetof(struct sigaction, sa_flags));
-static_assert(offsetof(KernelSignalAction, mask) == offsetof(struct sigaction, sa_mask));
 #endif
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "architecture.hpp"
 #include "kernel.hpp"
 
 extern "C" {
@@ -33,12 +34,12 @@ __attribute__((visibility("hidden"))) std::uintptr_t __stack_chk_guard;  // NOLI
 
 // A smashed stack ends the process at once, by a fault that no disposition
 // can catch or ignore, and nothing more of it runs.
-[[noreturn]] void __stack_chk_fail() { __builtin_trap(); }  // NOLINT
+[[noreturn]] void __stack_chk_fail() { argecho::kernel::Architecture::trap(); }  // NOLINT
 
 // Position-independent 32-bit x86 code calls this hidden twin instead, so that the
 // call needs no GOT; elsewhere nothing calls it and the link drops it.
 [[noreturn]] __attribute__((visibility("hidden"))) void __stack_chk_fail_local() {  // NOLINT
-  __builtin_trap();
+  argecho::kernel::Architecture::trap();
 }
 
 }  // extern "C"
@@ -55,7 +56,7 @@ namespace std {
 __attribute__((__noreturn__)) void __glibcxx_assert_fail(const char* /*file*/, int /*line*/,
                                                          const char* /*function*/,
                                                          const char* /*condition*/) noexcept {
-  __builtin_trap();
+  argecho::kernel::Architecture::trap();
 }
 }  // namespace std
 
