@@ -23,7 +23,8 @@ struct KernelStat {
 static_assert(__builtin_offsetof(KernelStat, mode) == 14 && sizeof(KernelStat) == 92);
 
 // rt_sigaction's struct has a restorer field, though the UAPI defines no
-// SA_RESTORER for it.
+// SA_RESTORER and gives only the old call's struct: the descriptor's
+// sigaction_restorer says so to the layout check.
 using KernelSignalAction = SignalActionWithRestorer;
 
 // Its kernels have no transparent huge pages: they refuse the advice, and
