@@ -94,9 +94,9 @@ struct PaddedDeviceStat {
 static_assert(sizeof(PaddedDeviceStat) == 104);
 static_assert(__builtin_offsetof(PaddedDeviceStat, mode) == 24);
 
-// The kernel's sigset_t for rt_sigaction: _NSIG signals (64, or MIPS's 128)
-// in words of the architecture's long, so aligned as a long is, on 32-bit
-// targets too.
+// The kernel's sigset_t for rt_sigaction: SIGRTMAX signals (64, or MIPS's
+// 128) in words of the architecture's long, so aligned as a long is, on
+// 32-bit targets too.
 using SignalSet = unsigned long[static_cast<std::size_t>(kSignalSetBytes) / sizeof(unsigned long)];
 
 // struct sigaction as rt_sigaction takes it, where the architecture has
