@@ -60,7 +60,9 @@ static_assert(offsetof(KernelTimeout64, nanoseconds) ==
 // or another that the descriptor's sigaction_struct names, where that name
 // is the old call's (sparc's __new_sigaction). Where the headers give only
 // the old call's (sigaction_struct=none), only whether the architecture has
-// a restorer can be checked.
+// a restorer can be checked: SA_RESTORER says so, or the descriptor's
+// sigaction_restorer where the kernel's struct has one that the headers do
+// not name.
 #ifdef ARGECHO_UAPI_SIGNAL_ACTION
 using UapiSignalAction = struct ARGECHO_UAPI_SIGNAL_ACTION;
 static_assert(sizeof(UapiSignalAction::sa_mask) == kSignalSetBytes,
@@ -71,7 +73,7 @@ static_assert(offsetof(KernelSignalAction, handler) == offsetof(UapiSignalAction
 static_assert(offsetof(KernelSignalAction, flags) == offsetof(UapiSignalAction, sa_flags));
 static_assert(offsetof(KernelSignalAction, mask) == offsetof(UapiSignalAction, sa_mask));
 #else
-#ifdef SA_RESTORER
+#if defined(SA_RESTORER) || defined(ARGECHO_SIGNAL_ACTION_HAS_RESTORER)
 constexpr bool kHasRestorer = true;
 #else
 constexpr bool kHasRestorer = false;
