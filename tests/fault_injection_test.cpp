@@ -45,6 +45,7 @@ enum class Output {
 };
 
 constexpr std::size_t kBeforeTheStall = 64 * 1024;
+constexpr int kSlowPipeBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kReaderStall{2500};
 
 // Reads at least `bytes`, or up to the end of the stream.
@@ -120,9 +121,17 @@ class TracedRun {
       case Output::pipe:
         return makePipe();
       case Output::nonBlockingPipe:
-      case Output::slowNonBlockingPipe:
       case Output::stalledNonBlockingPipe: {
         Channel pipe = makePipe();
+        setNonBlocking(pipe.writer.get());
+        return pipe;
+      }
+      case Output::slowNonBlockingPipe: {
+        // 64 KiB, as a pipe holds on 4 KiB pages, where one of 16 or 64 KiB
+        // pages holds up to a mebibyte: the line must still go in pieces.
+        Channel pipe = makePipe();
+        EXPECT_GE(::fcntl(pipe.writer.get(), F_SETPIPE_SZ, kSlowPipeBytes), 0)
+            << "fcntl F_SETPIPE_SZ: errno " << errno;
         setNonBlocking(pipe.writer.get());
         return pipe;
       }
@@ -610,7 +619,9 @@ TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
   if (!strace) {
     GTEST_SKIP() << skipReason;
   }
-  constexpr std::size_t kPage = 4096;
+  // A pipe frees room a whole buffer, one page, at a time: on a kernel with
+  // 16 or 64 KiB pages, less read frees nothing.
+  const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::string page(kPage, 'p');
   Channel pipe = makePipe();
   setNonBlocking(pipe.writer.get());
