@@ -668,6 +668,13 @@ TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_GE(refusals(), 2) << "the write after the wake was not refused";
+  // The pipe drains only once the program has asked again whether it has
+  // room: drained sooner, on a loaded machine, it would give that look the
+  // room that the test makes, and a sleep that no lost wake caused.
+  const auto asksForRoom = [&linesSaying] { return linesSaying("[{fd=1, events=POLLOUT}"); };
+  for (int look = 0; look != 600 && asksForRoom() < 2; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   pipe.writer.reset();
   const std::string arrived = drained + readArrived(pipe.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
