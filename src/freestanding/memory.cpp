@@ -119,12 +119,8 @@ void copyOnBaseline(Byte* target, const Byte* source, std::size_t count) noexcep
 // i386's baseline, i686, does not promise SSE2, which every x86-64
 // processor has and nearly every 32-bit one in use; the kernel names it in
 // AT_HWCAP, bit 26 (CPUID's EDX).
-constexpr std::uintptr_t kSse2 = std::uintptr_t{1} << 26;
+constexpr std::uintptr_t kVectorUnitBits = std::uintptr_t{1} << 26;
 constexpr bool kSecondPath = true;
-
-bool vectorUnitFrom(std::uintptr_t hardwareCapabilities) noexcept {
-  return (hardwareCapabilities & kSse2) != 0;
-}
 
 __attribute__((target("sse2"), no_sanitize("address"))) std::size_t measureWithVectorUnit(
     const char* string) noexcept {
@@ -140,9 +136,8 @@ __attribute__((target("sse2"))) void copyWithVectorUnit(Byte* target, const Byte
 // s390x's vector facility, which their baselines do not promise either,
 // could each have a second path chosen the same way; doc/performance.md
 // says why they have none yet.)
+constexpr std::uintptr_t kVectorUnitBits = 0;
 constexpr bool kSecondPath = false;
-
-bool vectorUnitFrom(std::uintptr_t /*hardwareCapabilities*/) noexcept { return true; }
 
 std::size_t measureWithVectorUnit(const char* string) noexcept { return measureOnBaseline(string); }
 
@@ -210,7 +205,7 @@ void copySpacingNuls(char* target, const char* source, std::size_t count) noexce
 }
 
 bool vectorUnitIn(std::uintptr_t hardwareCapabilities) noexcept {
-  return vectorUnitFrom(hardwareCapabilities);
+  return (hardwareCapabilities & kVectorUnitBits) == kVectorUnitBits;
 }
 
 void keepPath(Path path) noexcept { chosenPath = path; }
