@@ -15,6 +15,7 @@ namespace argecho {
 namespace {
 
 using testing::Layout;
+using testing::PrintTo;
 using testing::sameBytes;
 
 std::string render(const std::vector<std::string>& arguments, Layout layout) {
