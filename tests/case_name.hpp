@@ -8,9 +8,7 @@ namespace argecho::testing {
 
 // A case of a parameterised table: a struct that its `name` field names.
 template <typename Case>
-concept NamedCase = requires(const Case& table) {
-  { table.name } -> std::convertible_to<const char*>;
-};
+concept NamedCase = std::convertible_to<decltype(Case::name), const char*>;
 
 // Names each case of a parameterised table after its `name` field.
 struct CaseName {
