@@ -22,6 +22,10 @@ using ArgumentVector = std::span<const char* const>;
 // therefore stays where it was made and is neither copied nor moved.
 class ArgumentLine {
  public:
+  // The longest line kept inside the object. Most command lines fit; a
+  // longer one takes memory from the platform.
+  static constexpr std::size_t kInsideBytes = 240;
+
   ArgumentLine(const ArgumentLine&) = delete;
   ArgumentLine& operator=(const ArgumentLine&) = delete;
   ~ArgumentLine();
@@ -34,9 +38,6 @@ class ArgumentLine {
   explicit ArgumentLine(ArgumentVector arguments) noexcept;
 
   [[nodiscard]] bool heldInside() const noexcept { return storage_.bytes == inside_; }
-
-  // Most command lines fit; a longer one takes memory from the platform.
-  static constexpr std::size_t kInsideBytes = 240;
 
   platform::Memory storage_{.bytes = nullptr, .extent = 0};
   std::size_t size_ = 0;

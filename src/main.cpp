@@ -8,10 +8,10 @@
 namespace {
 
 // Every argument is data, "--help" and "--" too: there are no options, and
-// nothing is read but the arguments. The exit status is the only report:
-// 0 when the whole line was written, 1 when it was not, death by SIGPIPE
-// when standard output has no reader, and 2 should that signal fail to end
-// the process.
+// nothing is read but the arguments. The exit status is the only report,
+// as the manual page's EXIT STATUS gives it (man/argecho.1.in): success
+// when the whole line was written, failure when it was not; dieOfBrokenPipe
+// gives the others.
 int echoArguments(argecho::OutputStream output, const argecho::ArgumentLine& line) noexcept {
   if (line.bytes().empty()) {
     return EXIT_FAILURE;

@@ -43,7 +43,8 @@ struct WriteResult {
 
 // Ends the process by SIGPIPE whatever SIGPIPE's inherited disposition and
 // blocking, so that a writer upstream of a closed pipe dies as the platform's
-// own tools do. Exits with status 2 should even that fail.
+// own tools do. Should even that fail, exits with the status that the manual
+// page's EXIT STATUS gives for it.
 [[noreturn]] void dieOfBrokenPipe() noexcept;
 
 }  // namespace argecho

@@ -15,6 +15,7 @@ namespace argecho {
 namespace {
 
 using testing::Layout;
+using testing::PrintTo;
 using testing::sameBytes;
 
 std::string render(const std::vector<std::string>& arguments, Layout layout) {
@@ -115,18 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedStorageCase{"RepeatedThenBackToBack", {0, 0, 3}, "[xy xy z]\n"}),
     argecho::testing::CaseName());
 
-// A line of up to 240 bytes is kept inside the object: a command line that
-// short must cost no request for memory. One byte more takes memory.
+// A line of up to ArgumentLine::kInsideBytes is kept inside the object: a
+// command line that short must cost no request for memory. One byte more
+// takes memory.
 TEST(LineStorage, ShortLinesLieInsideTheObjectAndLongerOnesDoNot) {
-  for (const std::size_t lineLength :
-       {std::size_t{3}, std::size_t{239}, std::size_t{240}, std::size_t{241}, std::size_t{4096}}) {
+  constexpr std::size_t kInside = ArgumentLine::kInsideBytes;
+  static_assert(kInside > 3 && kInside < 4096);
+  const std::size_t lineLengths[] = {3, kInside - 1, kInside, kInside + 1, 4096};
+  for (const std::size_t lineLength : lineLengths) {
     const std::string argument(lineLength - 3, 'i');
     const std::vector<const char*> pointers{argument.c_str()};
     const ArgumentLine line = formatArgumentLine(pointers);
     ASSERT_EQ(line.bytes().size(), lineLength);
     const auto* const object = reinterpret_cast<const char*>(&line);
     const bool inside = line.bytes().data() >= object && line.bytes().data() < object + sizeof line;
-    EXPECT_EQ(inside, lineLength <= 240) << "a line of " << lineLength << " bytes";
+    EXPECT_EQ(inside, lineLength <= kInside) << "a line of " << lineLength << " bytes";
   }
 }
 

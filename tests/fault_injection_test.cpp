@@ -25,6 +25,8 @@
 namespace argecho::testing {
 namespace {
 
+using argecho::testing::PrintTo;
+
 // What the traced program writes to.
 enum class Output {
   pipe,

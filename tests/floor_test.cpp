@@ -16,6 +16,8 @@
 namespace argecho::testing {
 namespace {
 
+using argecho::testing::PrintTo;
+
 struct FloorCase {
   const char* name;
   // The runtime whose floor it is: it runs with that runtime's suite.

@@ -25,6 +25,8 @@
 namespace argecho {
 namespace {
 
+using argecho::testing::PrintTo;
+
 constexpr std::size_t kLargest = ~std::size_t{0};
 
 std::size_t page() { return kernel::pageSize(); }
@@ -267,9 +269,9 @@ struct KindCase {
   int error;
 };
 
-class Kind : public ::testing::TestWithParam<KindCase> {};
+class OutputKind : public ::testing::TestWithParam<KindCase> {};
 
-TEST_P(Kind, IsWhatTheKernelSays) {
+TEST_P(OutputKind, IsTheFileTypeTheKernelReports) {
   const testing::UniqueFd output = GetParam().makeOutput();
   const platform::Outcome<platform::FileKind> kind = platform::kindOf(output.get());
   EXPECT_EQ(kind.error, GetParam().error);
@@ -279,7 +281,7 @@ TEST_P(Kind, IsWhatTheKernelSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Descriptors, Kind,
+    Descriptors, OutputKind,
     ::testing::Values(
         KindCase{"Pipe", [] { return testing::makePipe().writer; }, platform::FileKind::fifo, 0},
         KindCase{"StreamSocket", [] { return testing::makeStreamSocketPair().writer; },

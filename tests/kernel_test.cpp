@@ -25,6 +25,7 @@ namespace argecho {
 namespace {
 
 using testing::Channel;
+using testing::PrintTo;
 using testing::UniqueFd;
 
 // That CALL succeeded, or which error it answered, by name: a wrong

@@ -28,6 +28,8 @@
 namespace argecho::testing {
 namespace {
 
+using argecho::testing::PrintTo;
+
 // The kernel's page, the unit in which memory is mapped and limits bite.
 const rlim_t kPage = static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 

@@ -24,6 +24,7 @@ namespace argecho {
 namespace {
 
 using testing::Channel;
+using testing::PrintTo;
 using testing::sameBytes;
 using testing::UniqueFd;
 

@@ -16,6 +16,8 @@
 namespace argecho::testing {
 namespace {
 
+using argecho::testing::PrintTo;
+
 // --- What reaches standard output -----------------------------------------
 
 struct EchoCase {

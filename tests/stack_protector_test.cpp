@@ -22,6 +22,8 @@
 namespace argecho::testing {
 namespace {
 
+using argecho::testing::PrintTo;
+
 // What __builtin_trap raises on the target, as its descriptor says: an
 // undefined instruction (SIGILL) or a breakpoint (SIGTRAP).
 std::string trapOf() { return "killed by " ARGECHO_TARGET_TRAP_SIGNAL; }

@@ -23,6 +23,8 @@
 namespace argecho::testing {
 namespace {
 
+using argecho::testing::PrintTo;
+
 // A second descriptor for the open file the program writes to, as another
 // process that shares the program's standard output holds one.
 UniqueFd shareOpenFile(const UniqueFd& descriptor) {
@@ -220,7 +222,7 @@ TEST(PausingReader, StoppedLongerThanTheBoundStillGetsTheWholeLine) {
 // through it asleep: a busy loop would take about as much processor time as
 // the wait took. The wait is measured from the first byte, after the start
 // and the line's layout, which an emulated machine makes slow.
-TEST(SharedOutput, FlagsToggledUnderASlowReaderCostLittleProcessorTime) {
+TEST(SharedOutput, WholeLineArrivesAsleepWhileAnotherProcessTogglesItsFlags) {
   using std::chrono::microseconds;
   const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
   Channel pipe = makePipe();

@@ -2,8 +2,10 @@
 // checked at build time against the kernel's own headers for the target
 // (its UAPI, the C library's linux-libc-dev, or the cross compiler's): the
 // structure layouts and the auxiliary vector's keys. The call numbers and
-// flag values are the headers' own (kernel_values.in). Nothing here is
-// linked into a program; the runtime itself includes none of these headers.
+// flag values are the headers' own (kernel_values.in). It holds nothing but
+// static assertions, compiled with the kernel layer for the in-process tests
+// so that every build checks them: no program of the runtime links it, and
+// the runtime itself includes none of these headers.
 #include <asm/signal.h>
 #include <asm/stat.h>
 #include <asm/unistd.h>

@@ -56,8 +56,8 @@ static_assert(sizeof(GenericStat) == 128);
 static_assert(__builtin_offsetof(GenericStat, mode) == 16);
 
 // struct stat in the layout of the older 64-bit architectures, whose link
-// count comes before the mode: x86-64, s390x and ppc64 each define it, and
-// agree up to the mode and in size.
+// count comes before the mode: x86-64's, s390x's and 64-bit PowerPC's
+// struct stat and sparc64's struct stat64 agree up to the mode and in size.
 struct LinksFirstStat {
   std::uint64_t device;
   std::uint64_t inode;
@@ -68,9 +68,10 @@ struct LinksFirstStat {
 static_assert(sizeof(LinksFirstStat) == 144);
 static_assert(__builtin_offsetof(LinksFirstStat, mode) == 24);
 
-// struct stat64 as fstat64 fills it on the 32-bit architectures: i386 and
-// 32-bit ARM agree up to the mode, but ARM's EABI aligns the later 64-bit
-// fields to 8 bytes, which makes the whole 104 bytes where i386's is 96.
+// struct stat64 as fstat64 fills it on the 32-bit architectures but MIPS's
+// and m68k's: i386, 32-bit ARM and powerpc agree up to the mode, but ARM's
+// EABI and powerpc align the later 64-bit fields to 8 bytes, which makes
+// the whole 104 bytes where i386's is 96.
 template <std::size_t size>
 struct Stat64 {
   std::uint64_t device;
@@ -99,8 +100,9 @@ static_assert(__builtin_offsetof(PaddedDeviceStat, mode) == 24);
 // 32-bit targets too.
 using SignalSet = unsigned long[static_cast<std::size_t>(kSignalSetBytes) / sizeof(unsigned long)];
 
-// struct sigaction as rt_sigaction takes it, where the architecture has
-// SA_RESTORER.
+// struct sigaction as rt_sigaction takes it, where the kernel's struct has a
+// restorer field: where the architecture has SA_RESTORER, and on sparc64 and
+// m68k, whose headers do not define it.
 struct SignalActionWithRestorer {
   std::uintptr_t handler;
   unsigned long flags;

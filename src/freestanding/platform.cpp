@@ -1,5 +1,6 @@
 // The platform on Linux's system calls alone, for a process with no C
-// library: nothing runs before main but the entry's few instructions.
+// library: nothing runs before main but the entry's few instructions and
+// start.cpp's reading of the kernel's initial stack.
 #include "platform.hpp"
 
 #include <cerrno>

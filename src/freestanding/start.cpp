@@ -1,6 +1,8 @@
 // What a process with no C library needs around main: the stack protector's
-// reference value, the call of main, the end of the process, and what the
-// compiler's checks call when they fail.
+// reference value; from the auxiliary vector, the page size and i386's vDSO
+// entry for the kernel layer and, by the processor's capabilities, the path
+// of the line's scan and copy; the call of main, the end of the process, and
+// what the compiler's checks call when they fail.
 //
 // Hardening: the compiler's stack protector stays on. Each protected frame
 // holds a copy of the reference value below its return address, and the
