@@ -236,12 +236,28 @@ __attribute__((target("sse2"))) void copyWithVectorUnit(Byte* target, const Byte
                                                         std::size_t count) noexcept {
   copySpacingNulsIn<Lane>(target, source, count);
 }
+#elif defined(__arm__) && defined(__ARM_PCS_VFP) && !defined(__ARM_NEON)
+// armhf's baseline, ARMv7 with VFPv3-D16, does not promise NEON, which
+// nearly every ARMv7 processor that runs it has; the kernel names it in
+// AT_HWCAP, bit 12.
+constexpr std::uintptr_t kVectorUnitBits = std::uintptr_t{1} << 12;
+constexpr bool kSecondPath = true;
+
+__attribute__((target("fpu=neon"), no_sanitize("address"))) std::size_t measureWithVectorUnit(
+    const char* string) noexcept {
+  return measureInLanes(string);
+}
+
+__attribute__((target("fpu=neon"))) void copyWithVectorUnit(Byte* target, const Byte* source,
+                                                            std::size_t count) noexcept {
+  copySpacingNulsIn<Lane>(target, source, count);
+}
 #else
 // Elsewhere one path, the baseline's, which vectorUnitIn never leaves; the
-// second name is there for the callers that name both. (armhf's NEON and
-// s390x's vector facility, which their baselines do not promise either,
-// could each have a second path chosen the same way; doc/performance.md
-// says why they have none yet.)
+// second name is there for the callers that name both. (s390x's vector
+// facility, which its baseline does not promise either, could have a
+// second path chosen the same way; doc/performance.md says why it has
+// none yet.)
 constexpr std::uintptr_t kVectorUnitBits = 0;
 constexpr bool kSecondPath = false;
 

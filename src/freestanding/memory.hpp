@@ -19,7 +19,8 @@ void copySpacingNuls(char* target, const char* source, std::size_t count) noexce
 
 // The line's scan and copy take one of two paths: the build's baseline, and
 // where that baseline does not promise the processor's vector unit (SSE2 on
-// i386) one for the unit, which only a processor that has it may run.
+// i386, NEON on armhf) one for the unit, which only a processor that has it
+// may run.
 // Elsewhere there is one path, the baseline's, which uses the widest unit
 // the baseline has, and both names take it.
 enum class Path : bool { baseline, vectorUnit };
