@@ -1,5 +1,6 @@
 #include "argument_line.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -75,6 +76,15 @@ char* copyEach(char* next, ArgumentVector arguments) noexcept {
   return next;
 }
 
+// How far into the storage the line starts so that the block's copy, one
+// byte in, has the target share the source's offset within the copy's
+// alignment.
+std::size_t alignedStart(const char* storage, const char* block) noexcept {
+  const auto target = reinterpret_cast<std::uintptr_t>(storage) + 1;
+  const auto source = reinterpret_cast<std::uintptr_t>(block);
+  return (source - target) % platform::kCopyAlignment;
+}
+
 }  // namespace
 
 ArgumentLine::ArgumentLine(ArgumentVector arguments) noexcept {
@@ -84,16 +94,21 @@ ArgumentLine::ArgumentLine(ArgumentVector arguments) noexcept {
     return;
   }
   if (layout.lineLength <= kInsideBytes) {
-    storage_ = {.bytes = inside_, .extent = kInsideBytes};
+    storage_ = {.bytes = inside_, .extent = sizeof inside_};
   } else {
-    const platform::Outcome<platform::Memory> memory = platform::obtainMemory(layout.lineLength);
+    const platform::Outcome<platform::Memory> memory =
+        platform::obtainMemory(layout.lineLength + kSlack);
     if (memory.error != 0) {
       return;
     }
     storage_ = memory.value;
   }
+  line_ = storage_.bytes;
+  if (layout.backToBack) {
+    line_ += alignedStart(storage_.bytes, arguments.front());
+  }
   size_ = layout.lineLength;
-  char* next = storage_.bytes;
+  char* next = line_;
   *next++ = kOpening;
   next = layout.backToBack ? copyBlock(next, arguments, layout.lineLength - kFixedBytes)
                            : copyEach(next, arguments);

@@ -32,16 +32,20 @@ class ArgumentLine {
 
   // The whole line; empty only when no memory could be had for it, since a
   // rendered line is never shorter than "[]\n".
-  [[nodiscard]] std::span<const char> bytes() const noexcept { return {storage_.bytes, size_}; }
+  [[nodiscard]] std::span<const char> bytes() const noexcept { return {line_, size_}; }
 
  private:
   explicit ArgumentLine(ArgumentVector arguments) noexcept;
 
   [[nodiscard]] bool heldInside() const noexcept { return storage_.bytes == inside_; }
 
+  // Room to start the line where its copy is quickest, wherever it is held.
+  static constexpr std::size_t kSlack = platform::kCopyAlignment - 1;
+
   platform::Memory storage_{.bytes = nullptr, .extent = 0};
+  char* line_ = nullptr;
   std::size_t size_ = 0;
-  char inside_[kInsideBytes];  // not zeroed: every byte used is written
+  char inside_[kInsideBytes + kSlack];  // not zeroed: every byte used is written
 
   friend ArgumentLine formatArgumentLine(ArgumentVector arguments) noexcept;
 };

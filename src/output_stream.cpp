@@ -198,10 +198,12 @@ void dieOfBrokenPipe() noexcept {
   // A SIGPIPE that the failed write left pending is delivered on unblocking.
   (void)platform::unblockSignal(SIGPIPE);
   (void)platform::raiseSignal(SIGPIPE);
-  // Under an inherited "ignore" the process is still here: a signal raised
-  // at the calling thread is delivered, and so ignored, before the call
-  // returns. The yields wait for nothing; they only let others run before
-  // the default action is restored and the signal raised again.
+  // Under an inherited "ignore" the process is still here, and so it is
+  // where the raise was refused. Each raise that leaves it running is
+  // followed by three yields, which give a signal raised but still pending
+  // the chance to be delivered before the next step: here, before the
+  // default action is restored and the signal raised again; below, before
+  // the process gives up on the signal and exits with status 2.
   yieldTimes(3);
   (void)platform::restoreDefaultAction(SIGPIPE);
   (void)platform::raiseSignal(SIGPIPE);

@@ -62,8 +62,11 @@ inline constexpr std::size_t kAllPagesAtOnceFrom = std::size_t{64} * 1024;
 void releaseMemory(Memory memory) noexcept;
 
 // The line's copy: `count` bytes, each NUL turned into a space, the fastest
-// way the processor allows.
+// way the processor allows. That is quickest, and on a processor that loads
+// only aligned words quickly much quicker, where the target's offset within
+// this many bytes is the source's.
 void copySpacingNuls(char* target, const char* source, std::size_t count) noexcept;
+inline constexpr std::size_t kCopyAlignment = 16;
 
 // Signal control for the calling thread and the process.
 int unblockSignal(int signal) noexcept;

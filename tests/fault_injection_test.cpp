@@ -767,6 +767,49 @@ INSTANTIATE_TEST_SUITE_P(
                                       BrokenPipeSignal::ignored}),
     CaseName());
 
+// --- The broken-pipe ending's yields ----------------------------------------
+
+// The calls of a trace in the order made, each line a process number, a
+// name and its parenthesis.
+std::vector<std::string> callSequence(const std::string& traceFile) {
+  std::vector<std::string> calls;
+  std::istringstream trace(readArrived(openPath(traceFile.c_str(), O_RDONLY).get()));
+  for (std::string line; std::getline(trace, line);) {
+    line.erase(0, line.find_first_not_of("0123456789 "));
+    if (const std::size_t parenthesis = line.find('('); parenthesis != std::string::npos) {
+      calls.push_back(line.substr(0, parenthesis));
+    }
+  }
+  return calls;
+}
+
+// After each raise of SIGPIPE that leaves the process running, the ending
+// yields three times before its next step, so that a signal raised but
+// still pending is delivered first. With every raise refused, both sets of
+// yields show, each where it belongs.
+TEST(BrokenPipeEnding, YieldsThreeTimesAfterEachRaiseThatLeavesItRunning) {
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
+  }
+  const TemporaryFile traceFile("argecho-ending");
+  {
+    const TracedRun run(
+        *strace,
+        {"-o", traceFile.path(), "-e", "trace=write,tgkill,rt_sigaction,sched_yield,exit_group",
+         "-e", "inject=write:error=EPIPE", "-e", "inject=tgkill:error=EPERM"},
+        Output::pipe, lineOfSomeKibibytes(), BrokenPipeSignal::defaultAction, kMustEndPromptly);
+    ASSERT_EQ(run.status(), "exit 2");
+  }
+  std::vector<std::string> calls = callSequence(traceFile.path());
+  calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "tgkill"));
+  const std::vector<std::string> expected{
+      "tgkill", "sched_yield", "sched_yield", "sched_yield", "rt_sigaction",
+      "tgkill", "sched_yield", "sched_yield", "sched_yield", "exit_group"};
+  EXPECT_EQ(calls, expected);
+}
+
 // --- memcheck -----------------------------------------------------------
 
 struct MemcheckCase {

@@ -6,6 +6,9 @@
 // them, for every byte value.
 #include "memory.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -48,6 +51,38 @@ std::vector<Path> runnablePaths() {
 
 const char* nameOf(Path path) { return path == Path::baseline ? "baseline" : "vector unit"; }
 
+// One page of memory between two that no access may touch: whatever reads
+// or writes a byte before its first or after its last faults there.
+class GuardedPage {
+ public:
+  GuardedPage()
+      : size_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))),
+        mapping_(::mmap(nullptr, 3 * size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
+    if (mapping_ != MAP_FAILED) {
+      usable_ = ::mprotect(first(), size_, PROT_READ | PROT_WRITE) == 0;
+    }
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  ~GuardedPage() {
+    if (mapping_ != MAP_FAILED) {
+      ::munmap(mapping_, 3 * size_);
+    }
+  }
+
+  [[nodiscard]] bool usable() const { return usable_; }
+  [[nodiscard]] unsigned char* first() const {
+    return static_cast<unsigned char*>(mapping_) + size_;
+  }
+  [[nodiscard]] unsigned char* end() const { return first() + size_; }
+  [[nodiscard]] std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  void* mapping_;
+  bool usable_ = false;
+};
+
 TEST(MeasureString, FindsTheNulAtEveryAlignmentAndLengthWithinTwoBlocks) {
   for (const Path path : runnablePaths()) {
     alignas(kBlock) char storage[4 * kBlock];
@@ -59,6 +94,70 @@ TEST(MeasureString, FindsTheNulAtEveryAlignmentAndLengthWithinTwoBlocks) {
         string[length] = '\0';
         ASSERT_EQ(runtime::measureStringOn(path, string), length)
             << nameOf(path) << ", starting " << alignment << " bytes into a block";
+      }
+    }
+  }
+}
+
+// The scan reads whole aligned units, past the NUL and before the string's
+// first byte: never so far that it leaves the string's page. Strings that
+// end at the page's last byte and strings that start at its first, of
+// every length about the units' sizes, and so starting or ending at every
+// offset within them; a read beyond either end faults.
+TEST(MeasureString, ReadsNothingOutsideThePagesThatHoldTheString) {
+  const GuardedPage page;
+  ASSERT_TRUE(page.usable());
+  auto* const bytes = reinterpret_cast<char*>(page.first());
+  for (const Path path : runnablePaths()) {
+    for (std::size_t length = 0; length <= 4 * kBlock; ++length) {
+      std::memset(bytes, 'm', page.size());
+      char* const last = bytes + page.size() - 1;
+      *last = '\0';
+      ASSERT_EQ(runtime::measureStringOn(path, last - length), length)
+          << nameOf(path) << ", ending at the page's last byte";
+      bytes[length] = '\0';
+      ASSERT_EQ(runtime::measureStringOn(path, bytes), length)
+          << nameOf(path) << ", starting at the page's first byte";
+    }
+  }
+}
+
+// The copy reads only its source and writes only its target, however the
+// two fall within the units: a source and a target that end at their
+// pages' last bytes, or start at their first, of every length about the
+// units' sizes, with the other block at every offset within a lane.
+TEST(CopySpacingNuls, TouchesNothingOutsideThePagesThatHoldItsBlocks) {
+  const GuardedPage from;
+  const GuardedPage to;
+  ASSERT_TRUE(from.usable() && to.usable());
+  constexpr std::size_t kLane = 16;
+  for (const Path path : runnablePaths()) {
+    for (std::size_t length = 0; length <= 4 * kBlock; ++length) {
+      for (std::size_t shift = 0; shift != kLane; ++shift) {
+        const struct {
+          unsigned char* source;
+          unsigned char* target;
+          const char* where;
+        } placements[] = {
+            {from.end() - length, to.end() - length - shift, "ending at the source's page end"},
+            {from.end() - length - shift, to.end() - length, "ending at the target's page end"},
+            {from.first(), to.first() + shift, "starting at the source's page"},
+            {from.first() + shift, to.first(), "starting at the target's page"},
+        };
+        for (const auto& placement : placements) {
+          // NULs, and one other byte in the middle, which must stay.
+          std::vector<unsigned char> expected(length, ' ');
+          std::memset(placement.source, 0, length);
+          if (length != 0) {
+            placement.source[length / 2] = 'm';
+            expected[length / 2] = 'm';
+          }
+          runtime::copySpacingNulsOn(path, reinterpret_cast<char*>(placement.target),
+                                     reinterpret_cast<const char*>(placement.source), length);
+          ASSERT_TRUE(std::equal(expected.begin(), expected.end(), placement.target))
+              << nameOf(path) << ", " << length << " bytes " << placement.where << ", shifted "
+              << shift;
+        }
       }
     }
   }

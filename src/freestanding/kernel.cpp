@@ -38,9 +38,8 @@ struct OneSignalSet {
 
   explicit OneSignalSet(int signal) noexcept {
     constexpr int kBitsPerWord = sizeof(unsigned long) * 8;
-    constexpr bool kOneWord = sizeof words == sizeof(unsigned long);
     const int bit = signal - 1;
-    words[kOneWord ? 0 : bit / kBitsPerWord] = 1UL << (bit % kBitsPerWord);
+    words[bit / kBitsPerWord] = 1UL << (bit % kBitsPerWord);
   }
 };
 static_assert(sizeof(OneSignalSet) == kSignalSetBytes);

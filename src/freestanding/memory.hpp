@@ -19,13 +19,16 @@ void copySpacingNuls(char* target, const char* source, std::size_t count) noexce
 
 // The line's scan and copy take one of two paths: the build's baseline, and
 // where that baseline does not promise the processor's vector unit (SSE2 on
-// i386) one for the unit, which only a processor that has it may run.
-// Elsewhere both name the one path, which uses whatever the baseline has.
+// i386, NEON on armhf) one for the unit, which only a processor that has it
+// may run.
+// Elsewhere there is one path, the baseline's, which uses the widest unit
+// the baseline has, and both names take it.
 enum class Path : bool { baseline, vectorUnit };
 
-// Whether the processor whose AT_HWCAP bits these are can take the vector
-// path; start-up asks once and keeps the answer, which the two functions
-// above follow from then on. Until then they take the baseline.
+// Whether the processor whose AT_HWCAP bits these are can take a second,
+// vector path: never where there is none. Start-up asks once and keeps the
+// answer, which the two functions above follow from then on. Until then
+// they take the baseline.
 [[nodiscard]] bool vectorUnitIn(std::uintptr_t hardwareCapabilities) noexcept;
 void keepPath(Path path) noexcept;
 

@@ -40,9 +40,8 @@ Outcome<Memory> mapOnHugePages(std::size_t size, std::size_t page, std::size_t h
   if (lead != 0) {
     (void)kernel::unmapMemory(start, lead);
   }
-  if (lead != hugePage) {
-    (void)kernel::unmapMemory(aligned + extent, hugePage - lead);
-  }
+  // The lead is less than a huge page, so that something always follows.
+  (void)kernel::unmapMemory(aligned + extent, hugePage - lead);
   // Only the line's own pages are asked for: where huge pages are in use the
   // first of them brings in its whole huge page anyway, and where they are
   // not (turned off for the process or the system, or not built) the rest of
