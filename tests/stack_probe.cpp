@@ -9,10 +9,12 @@
 // must trap, as it does only where the code reads the reference that
 // start-up sets, not some other word. Given "start-values", it writes the
 // stack protector's reference value and the page size that start-up keeps,
-// each as a word in memory order, to standard output. With no argument it
-// exits with status 0.
+// each as a word in memory order, to standard output. Given "trap", it ends
+// by the runtime's trap, as a failed check does. With no argument it exits
+// with status 0.
 #include <cstdint>
 
+#include "architecture.hpp"
 #include "kernel.hpp"
 #include "platform.hpp"
 
@@ -80,6 +82,9 @@ int main(int argc, char* argv[]) {
   }
   if (argc > 1 && named(argv[1], "reference-changed")) {
     return returnAfterTheReferenceChanges();
+  }
+  if (argc > 1 && named(argv[1], "trap")) {
+    argecho::kernel::Architecture::trap();
   }
   if (argc > 1 && named(argv[1], "overrun")) {
     overrun(buffer, topOfStack(argv + argc + 1), reinterpret_cast<std::uintptr_t>(&hijacked));

@@ -29,7 +29,8 @@ std::string trapOf() { return "killed by " ARGECHO_TARGET_TRAP_SIGNAL; }
 struct ProbeCase {
   const char* name;
   std::vector<std::string> arguments;
-  bool overrun;
+  bool traps;
+  bool needsTheProtector;
 };
 
 class StackProtector : public ::testing::TestWithParam<ProbeCase> {};
@@ -38,11 +39,17 @@ TEST_P(StackProtector, CatchesAnOverrunUpToTheTopOfTheStack) {
   if (!freestandingUnderTest()) {
     GTEST_SKIP() << "the C library's stack protector is the C library's to test";
   }
+  // Where GCC has no stack protector (the descriptor's stack_protector=none),
+  // nothing checks a frame, and an overrun is not caught: the run without
+  // one still must end well.
+  if (GetParam().needsTheProtector && !ARGECHO_TARGET_STACK_PROTECTED) {
+    GTEST_SKIP() << "not on this architecture: its GCC has no stack protector";
+  }
   const std::string probe = kStackProbeProgram;
   // An emulator may report the trap on standard error: not checked here.
   const Ending ending =
       ArgechoChild({.arguments = GetParam().arguments, .program = probe}).waitUnchecked();
-  EXPECT_EQ(ending.status, GetParam().overrun ? trapOf() : "exit 0");
+  EXPECT_EQ(ending.status, GetParam().traps ? trapOf() : "exit 0");
 }
 
 // The reference value comes from the kernel's random bytes, anew each run,
@@ -94,9 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Probe, StackProtector,
     ::testing::Values(
-        ProbeCase{"NoOverrunExitsNormally", {"stack_probe"}, false},
-        ProbeCase{"OverrunTraps", {"stack_probe", "overrun"}, true},
-        ProbeCase{"ReferenceChangedUnderAFrameTraps", {"stack_probe", "reference-changed"}, true}),
+        ProbeCase{"NoOverrunExitsNormally", {"stack_probe"}, false, false},
+        ProbeCase{"OverrunTraps", {"stack_probe", "overrun"}, true, true},
+        ProbeCase{
+            "ReferenceChangedUnderAFrameTraps", {"stack_probe", "reference-changed"}, true, true},
+        // What the protector's failure calls, on its own: the signal that
+        // the descriptor's trap_signal names, with a protector or without.
+        ProbeCase{"TheRuntimesTrapRaisesItsSignal", {"stack_probe", "trap"}, true, false}),
     CaseName());
 
 }  // namespace
