@@ -9,10 +9,16 @@
 // must trap, as it does only where the code reads the reference that
 // start-up sets, not some other word. Given "start-values", it writes the
 // stack protector's reference value and the page size that start-up keeps,
-// each as a word in memory order, to standard output. With no argument it
-// exits with status 0.
+// each as a word in memory order, to standard output. Given "trap", it ends
+// by the runtime's trap, as a failed check does. With no argument it exits
+// with status 0. Given "divide", a dividend and a divisor in decimal, it
+// writes their quotient and remainder as words, computed as the runtime
+// computes its sizes: by what the compiler calls where the processor has no
+// divide instruction, which on some (alpha) the runtime brings itself.
+#include <cstddef>
 #include <cstdint>
 
+#include "architecture.hpp"
 #include "kernel.hpp"
 #include "platform.hpp"
 
@@ -64,6 +70,25 @@ bool named(const char* argument, const char* name) {
   return buffer[0];
 }
 
+std::size_t decimal(const char* digits) {
+  std::size_t value = 0;
+  for (; *digits >= '0' && *digits <= '9'; ++digits) {
+    value = value * 10 + static_cast<std::size_t>(*digits - '0');
+  }
+  return value;
+}
+
+// The operands pass through volatile words, so that the compiler cannot
+// work the answer out itself.
+int writeDivision(const char* dividendDigits, const char* divisorDigits) {
+  const volatile std::size_t dividend = decimal(dividendDigits);
+  const volatile std::size_t divisor = decimal(divisorDigits);
+  const std::size_t values[2] = {dividend / divisor, dividend % divisor};
+  const auto written =
+      argecho::platform::writeBytes(1, reinterpret_cast<const char*>(values), sizeof values);
+  return written.error == 0 && written.value == sizeof values ? 0 : 1;
+}
+
 int writeStartValues() {
   const std::uintptr_t values[2] = {__stack_chk_guard, argecho::kernel::pageSize()};
   const auto written =
@@ -80,6 +105,12 @@ int main(int argc, char* argv[]) {
   }
   if (argc > 1 && named(argv[1], "reference-changed")) {
     return returnAfterTheReferenceChanges();
+  }
+  if (argc > 3 && named(argv[1], "divide")) {
+    return writeDivision(argv[2], argv[3]);
+  }
+  if (argc > 1 && named(argv[1], "trap")) {
+    argecho::kernel::Architecture::trap();
   }
   if (argc > 1 && named(argv[1], "overrun")) {
     overrun(buffer, topOfStack(argv + argc + 1), reinterpret_cast<std::uintptr_t>(&hijacked));

@@ -5,12 +5,15 @@
 // catch the overrun and end the process by the trap, not let main return
 // into the overrun's chosen address. The check must also read the reference
 // where start-up sets it: changed under a frame, it must trap at that
-// frame's return.
+// frame's return. The same probe divides as the runtime does, which on some
+// processors is code that the runtime brings itself.
 #include <sys/auxv.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,8 @@ std::string trapOf() { return "killed by " ARGECHO_TARGET_TRAP_SIGNAL; }
 struct ProbeCase {
   const char* name;
   std::vector<std::string> arguments;
-  bool overrun;
+  bool traps;
+  bool needsTheProtector;
 };
 
 class StackProtector : public ::testing::TestWithParam<ProbeCase> {};
@@ -40,11 +44,17 @@ TEST_P(StackProtector, CatchesAnOverrunUpToTheTopOfTheStack) {
   if (!freestandingUnderTest()) {
     GTEST_SKIP() << "the C library's stack protector is the C library's to test";
   }
+  // Where GCC has no stack protector (the descriptor's stack_protector=none),
+  // nothing checks a frame, and an overrun is not caught: the run without
+  // one still must end well.
+  if (GetParam().needsTheProtector && !ARGECHO_TARGET_STACK_PROTECTED) {
+    GTEST_SKIP() << "not on this architecture: its GCC has no stack protector";
+  }
   const std::string probe = kStackProbeProgram;
   // An emulator may report the trap on standard error: not checked here.
   const Ending ending =
       ArgechoChild({.arguments = GetParam().arguments, .program = probe}).waitUnchecked();
-  EXPECT_EQ(ending.status, GetParam().overrun ? trapOf() : "exit 0");
+  EXPECT_EQ(ending.status, GetParam().traps ? trapOf() : "exit 0");
 }
 
 // The reference value comes from the kernel's random bytes, anew each run,
@@ -85,6 +95,51 @@ TEST_P(StartValues, ComeFromTheKernel) {
   EXPECT_NE(canaries[0], canaries[1]) << "the same reference value twice";
 }
 
+// The runtime's own programs divide as the compiler does on the C library:
+// the quotient and remainder of an unsigned word, whose top bit the divisor
+// or the dividend may have, where no instruction may give them.
+struct DivisionCase {
+  const char* name;
+  std::size_t dividend;
+  std::size_t divisor;
+};
+
+class RuntimeDivision : public ::testing::TestWithParam<DivisionCase> {};
+
+TEST_P(RuntimeDivision, GivesTheQuotientAndTheRemainder) {
+  if (!freestandingUnderTest()) {
+    GTEST_SKIP() << "the C library's division is the C library's to test";
+  }
+  const DivisionCase& division = GetParam();
+  Channel pipe = makePipe();
+  ArgechoChild child({.arguments = {"stack_probe", "divide", std::to_string(division.dividend),
+                                    std::to_string(division.divisor)},
+                      .program = kStackProbeProgram,
+                      .standardOutput = pipe.writer.get()});
+  pipe.writer.reset();
+  const std::string values = readArrived(pipe.reader.get());
+  ASSERT_EQ(child.wait().status, "exit 0");
+  std::size_t answer[2] = {};
+  ASSERT_EQ(values.size(), sizeof answer);
+  std::memcpy(answer, values.data(), sizeof answer);
+  EXPECT_EQ(answer[0], division.dividend / division.divisor) << "the quotient";
+  EXPECT_EQ(answer[1], division.dividend % division.divisor) << "the remainder";
+}
+
+constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kTopBit = kLargest / 2 + 1;
+
+INSTANTIATE_TEST_SUITE_P(Operands, RuntimeDivision,
+                         ::testing::Values(DivisionCase{"SmallerByLarger", 5, 7},
+                                           DivisionCase{"SizeToPages", 100'000 + 8191, 8192},
+                                           DivisionCase{"WholePages", 3 * 8192, 8192},
+                                           DivisionCase{"ByOne", kLargest, 1},
+                                           DivisionCase{"LargestBySeven", kLargest, 7},
+                                           DivisionCase{"DivisorWithTheTopBit", kLargest,
+                                                        kTopBit + 12345},
+                                           DivisionCase{"EqualLargest", kLargest, kLargest}),
+                         CaseName());
+
 INSTANTIATE_TEST_SUITE_P(
     Environments, StartValues,
     ::testing::Values(EnvironmentCase{"None", {}}, EnvironmentCase{"OneEntry", {"A=1"}},
@@ -96,9 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Probe, StackProtector,
     ::testing::Values(
-        ProbeCase{"NoOverrunExitsNormally", {"stack_probe"}, false},
-        ProbeCase{"OverrunTraps", {"stack_probe", "overrun"}, true},
-        ProbeCase{"ReferenceChangedUnderAFrameTraps", {"stack_probe", "reference-changed"}, true}),
+        ProbeCase{"NoOverrunExitsNormally", {"stack_probe"}, false, false},
+        ProbeCase{"OverrunTraps", {"stack_probe", "overrun"}, true, true},
+        ProbeCase{
+            "ReferenceChangedUnderAFrameTraps", {"stack_probe", "reference-changed"}, true, true},
+        // What the protector's failure calls, on its own: the signal that
+        // the descriptor's trap_signal names, with a protector or without.
+        ProbeCase{"TheRuntimesTrapRaisesItsSignal", {"stack_probe", "trap"}, true, false}),
     CaseName());
 
 }  // namespace
