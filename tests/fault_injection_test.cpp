@@ -62,8 +62,13 @@ std::string readAtLeast(int descriptor, std::size_t bytes) {
   return arrived;
 }
 
+// The stall comes only while the stream goes on: a program that has ended
+// has nothing to wait out.
 std::string readWithAStall(int descriptor) {
   std::string arrived = readAtLeast(descriptor, kBeforeTheStall);
+  if (arrived.size() < kBeforeTheStall) {
+    return arrived;
+  }
   std::this_thread::sleep_for(kReaderStall);
   return arrived + readArrived(descriptor);
 }
@@ -590,13 +595,15 @@ TEST(ClaimedRoom, NeverGivenIsWaitedOnAsleepUntilTheOutputHangsUp) {
   // Three seconds from the first write, which an emulated machine under
   // load may take many seconds to reach.
   const auto writesSoFar = [&traceFile] { return linesOfCall(traceFile.path(), "write").size(); };
-  std::size_t before = 0;
-  for (int look = 0; look != 600 && (before = writesSoFar()) == 0 && !child.hasEnded(); ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_NE(before, 0U) << "the program made no write in a minute";
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  EXPECT_FALSE(child.hasEnded()) << "the program gave up on a live output";
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return writesSoFar() != 0; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the program made no write (" << stateOf(child) << ")";
+  const std::size_t before = writesSoFar();
+  // Three seconds, or until the program gives up.
+  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10),
+                                std::chrono::seconds(3));
+  EXPECT_FALSE(child.hasEnded()) << "the program gave up on a live output (" << stateOf(child)
+                                 << ")";
   const std::size_t writes = writesSoFar() - before;
   EXPECT_GE(writes, 3U) << "the program stopped trying";
   EXPECT_LE(writes, 60U) << "writes in three seconds: the program spins";
@@ -651,30 +658,29 @@ TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
     return count;
   };
   const auto refusals = [&linesSaying] { return linesSaying("EAGAIN"); };
-  for (int look = 0; look != 600 && refusals() == 0; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return refusals() != 0; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the program's first write was not refused (" << stateOf(child) << ")";
   ASSERT_EQ(refusals(), 1) << "the program's first write was not refused";
   // The page is taken back only once the program has seen the room, and
   // long before its delayed write is made.
   std::string drained(kPage, '\0');
   ASSERT_EQ(::read(pipe.reader.get(), drained.data(), kPage), static_cast<ssize_t>(kPage));
-  for (int look = 0; look != 60'000 && linesSaying("revents=POLLOUT") == 0; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return linesSaying("revents=POLLOUT") != 0; },
+                                      std::chrono::milliseconds(1), std::chrono::minutes(1)))
+      << "the program was not woken for the room (" << stateOf(child) << ")";
   ASSERT_EQ(::write(pipe.writer.get(), page.data(), kPage), static_cast<ssize_t>(kPage))
       << "the program's delayed write took the room first";
-  for (int look = 0; look != 600 && refusals() == 1; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_GE(refusals(), 2) << "the write after the wake was not refused";
+  EXPECT_TRUE(child.awaitWhileRunning([&] { return refusals() >= 2; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the write after the wake was not refused (" << stateOf(child) << ")";
   // The pipe drains only once the program has asked again whether it has
   // room: drained sooner, on a loaded machine, it would give that look the
   // room that the test makes, and a sleep that no lost wake caused.
   const auto asksForRoom = [&linesSaying] { return linesSaying("[{fd=1, events=POLLOUT}"); };
-  for (int look = 0; look != 600 && asksForRoom() < 2; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  EXPECT_TRUE(child.awaitWhileRunning([&] { return asksForRoom() >= 2; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the program did not wait again (" << stateOf(child) << ")";
   pipe.writer.reset();
   const std::string arrived = drained + readArrived(pipe.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
