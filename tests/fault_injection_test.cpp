@@ -207,6 +207,21 @@ const char* hostedFstatAsksStatx() {
                "but ENOSYS";
 }
 
+// The C library's build ends with the compiler's trap, which raises the
+// runtime's trap signal but on SPARC, where it is a software trap.
+#ifdef __sparc__
+constexpr bool kCompilersTrapIsTheRuntimes = false;
+#else
+constexpr bool kCompilersTrapIsTheRuntimes = true;
+#endif
+
+const char* hostedTrapIsTheRuntimes() {
+  return freestandingUnderTest() || kCompilersTrapIsTheRuntimes
+             ? nullptr
+             : "the C library's build traps with the compiler's trap, which raises another "
+               "signal than the runtime's here";
+}
+
 // What of the line reaches the output.
 enum class Arrival {
   nothing,
@@ -393,7 +408,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"exit_group:error=EPERM"},
                   Output::pipe,
                   "exit 0",
-                  Arrival::wholeLine}),
+                  Arrival::wholeLine},
+        // With no way left to end, the process must not go on: it traps at
+        // once, where a loop would spin until the deadline kills it.
+        FaultCase{"EveryExitRefused",
+                  {"exit_group,exit:error=EPERM"},
+                  Output::pipe,
+                  "killed by " ARGECHO_TARGET_TRAP_SIGNAL,
+                  Arrival::wholeLine,
+                  lineOfSomeKibibytes,
+                  hostedTrapIsTheRuntimes}),
     CaseName());
 
 // The lines of a trace that record CALL, one for each time it was made: the
