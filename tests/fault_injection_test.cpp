@@ -3,6 +3,7 @@
 // And, since no sanitizer can instrument a program without a C library,
 // the program run under valgrind's memcheck.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -719,6 +720,76 @@ TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
     }
   }
   EXPECT_TRUE(sleeps.empty()) << "a lost wake made the program sleep: " << sleeps.front();
+}
+
+// --- A FIFO whose reader is replaced mid-line --------------------------------
+
+// A FIFO's reader may leave and another open it while the program waits:
+// the program is woken by the hang-up, and by its next write the FIFO has a
+// reader again, which takes a page and then pauses past a wait's bound. The
+// new reader's progress shows the stream alive again: the program must wait
+// for it and deliver the whole line, not count the hang-up it saw before.
+// strace holds the write after the hang-up back, so that the new reader can
+// come in between.
+TEST(ReplacedFifoReader, StillGetsTheWholeLine) {
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
+  }
+  const TemporaryFile fifo("argecho-fifo");
+  ASSERT_EQ(::unlink(fifo.path().c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0) << "mkfifo: errno " << errno;
+  UniqueFd firstReader = openPath(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  UniqueFd writer = openPath(fifo.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const TemporaryFile traceFile("argecho-fifo-trace");
+  std::vector<std::string> launcher{*strace, "-f", "-qq", "-o", traceFile.path()};
+  if (programUnderTest().addressSanitized) {
+    // LeakSanitizer cannot work under a tracer, and says so on standard error.
+    launcher.insert(launcher.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
+  }
+  // The first write fills the FIFO, the second is refused, and the third,
+  // after the hang-up, is held back.
+  launcher.insert(launcher.end(), {"-e", "trace=write," + kWaitCalls, "-e",
+                                   "inject=write:delay_enter=2000000:when=3", "--"});
+  const Launch launch{
+      .arguments = argumentsOfOverOneMebibyte(), .launcher = launcher, .standardOutput = writer.get()};
+  ArgechoChild child(launch);
+  writer.reset();
+  const auto timesTraceSays = [&traceFile](const std::string& text) {
+    const std::string trace = readArrived(openPath(traceFile.path().c_str(), O_RDONLY).get());
+    int count = 0;
+    for (std::size_t at = trace.find(text); at != std::string::npos;
+         at = trace.find(text, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const auto traceSays = [&timesTraceSays](const std::string& text) {
+    return timesTraceSays(text) != 0;
+  };
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return traceSays("EAGAIN"); },
+                                      std::chrono::milliseconds(10), std::chrono::minutes(1)))
+      << "the program's write into the full FIFO was not refused (" << stateOf(child) << ")";
+  firstReader.reset();
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return traceSays("revents=POLLERR"); },
+                                      std::chrono::milliseconds(1), std::chrono::minutes(1)))
+      << "the program was not woken by the reader's leaving (" << stateOf(child) << ")";
+  // A pipe frees room a whole buffer, one page, at a time.
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  UniqueFd secondReader = openPath(fifo.path().c_str(), O_RDONLY | O_CLOEXEC);
+  std::string arrived(page, '\0');
+  ASSERT_EQ(::read(secondReader.get(), arrived.data(), page), static_cast<ssize_t>(page));
+  // The held write takes the page; the next is refused, and the reader
+  // pauses past two of the program's waits.
+  EXPECT_TRUE(child.awaitWhileRunning([&] { return timesTraceSays("EAGAIN") >= 2; },
+                                      std::chrono::milliseconds(10), std::chrono::minutes(1)))
+      << "the program's write after the page was not refused (" << stateOf(child) << ")";
+  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10),
+                                kReaderStall);
+  arrived += readArrived(secondReader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_PRED_FORMAT2(sameBytes, arrived, referenceLine(argumentsAsReceived(launch)));
 }
 
 // --- Every call refused -----------------------------------------------------
