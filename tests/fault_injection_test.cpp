@@ -752,8 +752,9 @@ TEST(ReplacedFifoReader, StillGetsTheWholeLine) {
   // after the hang-up, is held back.
   launcher.insert(launcher.end(), {"-e", "trace=write," + kWaitCalls, "-e",
                                    "inject=write:delay_enter=2000000:when=3", "--"});
-  const Launch launch{
-      .arguments = argumentsOfOverOneMebibyte(), .launcher = launcher, .standardOutput = writer.get()};
+  const Launch launch{.arguments = argumentsOfOverOneMebibyte(),
+                      .launcher = launcher,
+                      .standardOutput = writer.get()};
   ArgechoChild child(launch);
   writer.reset();
   const auto timesTraceSays = [&traceFile](const std::string& text) {
@@ -785,8 +786,7 @@ TEST(ReplacedFifoReader, StillGetsTheWholeLine) {
   EXPECT_TRUE(child.awaitWhileRunning([&] { return timesTraceSays("EAGAIN") >= 2; },
                                       std::chrono::milliseconds(10), std::chrono::minutes(1)))
       << "the program's write after the page was not refused (" << stateOf(child) << ")";
-  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10),
-                                kReaderStall);
+  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10), kReaderStall);
   arrived += readArrived(secondReader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
   EXPECT_PRED_FORMAT2(sameBytes, arrived, referenceLine(argumentsAsReceived(launch)));
