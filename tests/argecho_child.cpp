@@ -84,13 +84,17 @@ void limit(int resource, rlim_t bytes) {
   ::_exit(127);
 }
 
+std::string describeSignal(int signal) {
+  const char* const name = sigabbrev_np(signal);
+  return std::string("killed by SIG") + (name != nullptr ? name : "?");
+}
+
 std::string describe(int waitStatus) {
   if (WIFEXITED(waitStatus)) {
     return "exit " + std::to_string(WEXITSTATUS(waitStatus));
   }
   if (WIFSIGNALED(waitStatus)) {
-    const char* const name = sigabbrev_np(WTERMSIG(waitStatus));
-    return std::string("killed by SIG") + (name != nullptr ? name : "?");
+    return describeSignal(WTERMSIG(waitStatus));
   }
   return "stopped";
 }
@@ -254,6 +258,29 @@ bool ArgechoChild::hasEnded() const {
          info.si_pid == pid_;
 }
 
+std::string ArgechoChild::endSoFar() const {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+      info.si_pid != pid_) {
+    return "";
+  }
+  return info.si_code == CLD_EXITED ? "exit " + std::to_string(info.si_status)
+                                    : describeSignal(info.si_status);
+}
+
+bool ArgechoChild::awaitWhileRunning(const std::function<bool()>& holds,
+                                     std::chrono::milliseconds interval,
+                                     std::chrono::milliseconds limit) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!holds()) {
+    if (hasEnded() || std::chrono::steady_clock::now() >= end) {
+      return holds();
+    }
+    std::this_thread::sleep_for(interval);
+  }
+  return true;
+}
+
 std::chrono::microseconds ArgechoChild::processorTimeSoFar() const {
   return testing::processorTimeSoFar(statPathOf(pid_));
 }
@@ -266,6 +293,11 @@ bool ArgechoChild::waitUntilAsleep() const {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
+}
+
+std::string stateOf(const ArgechoChild& child) {
+  const std::string end = child.endSoFar();
+  return end.empty() ? "still running" : "ended, " + end;
 }
 
 Ending runArgecho(const Launch& launch) { return ArgechoChild(launch).wait(); }

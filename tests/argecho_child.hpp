@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -80,6 +81,14 @@ class ArgechoChild {
   Ending waitUnchecked();
   // Whether the child has ended, leaving it to be waited for.
   [[nodiscard]] bool hasEnded() const;
+  // How the child ended, as Ending::status says it, leaving it to be waited
+  // for; empty while it runs. For a test's message of what was missing.
+  [[nodiscard]] std::string endSoFar() const;
+  // Looks every `interval` until `holds` does, the child has ended, or
+  // `limit` has passed; whether it holds. A test that waits for a sign of the
+  // child's progress stops waiting once no sign can come.
+  bool awaitWhileRunning(const std::function<bool()>& holds, std::chrono::milliseconds interval,
+                         std::chrono::milliseconds limit) const;
   // Returns once the child sleeps, as it does only inside a system call that
   // waits; false if it ended first.
   bool waitUntilAsleep() const;
@@ -103,6 +112,10 @@ class ArgechoChild {
   std::atomic<bool> killedAtDeadline_ = false;
   std::thread watchdog_;
 };
+
+// "still running", or how the child ended: for the message of a test that
+// waited in vain for a sign of its progress.
+std::string stateOf(const ArgechoChild& child);
 
 // Starts and waits: for outputs that hold the whole line without a reader.
 Ending runArgecho(const Launch& launch);

@@ -3,6 +3,7 @@
 // And, since no sanitizer can instrument a program without a C library,
 // the program run under valgrind's memcheck.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,8 +65,13 @@ std::string readAtLeast(int descriptor, std::size_t bytes) {
   return arrived;
 }
 
+// The stall comes only while the stream goes on: a program that has ended
+// has nothing to wait out.
 std::string readWithAStall(int descriptor) {
   std::string arrived = readAtLeast(descriptor, kBeforeTheStall);
+  if (arrived.size() < kBeforeTheStall) {
+    return arrived;
+  }
   std::this_thread::sleep_for(kReaderStall);
   return arrived + readArrived(descriptor);
 }
@@ -202,6 +208,21 @@ const char* hostedFstatAsksStatx() {
              : "where the kernel's stat has no 64-bit times (32-bit targets, MIPS) the C "
                "library's fstat asks statx itself, and fails when it is refused for any reason "
                "but ENOSYS";
+}
+
+// The C library's build ends with the compiler's trap, which raises the
+// runtime's trap signal but on SPARC, where it is a software trap.
+#ifdef __sparc__
+constexpr bool kCompilersTrapIsTheRuntimes = false;
+#else
+constexpr bool kCompilersTrapIsTheRuntimes = true;
+#endif
+
+const char* hostedTrapIsTheRuntimes() {
+  return freestandingUnderTest() || kCompilersTrapIsTheRuntimes
+             ? nullptr
+             : "the C library's build traps with the compiler's trap, which raises another "
+               "signal than the runtime's here";
 }
 
 // What of the line reaches the output.
@@ -390,7 +411,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"exit_group:error=EPERM"},
                   Output::pipe,
                   "exit 0",
-                  Arrival::wholeLine}),
+                  Arrival::wholeLine},
+        // With no way left to end, the process must not go on: it traps at
+        // once, where a loop would spin until the deadline kills it.
+        FaultCase{"EveryExitRefused",
+                  {"exit_group,exit:error=EPERM"},
+                  Output::pipe,
+                  "killed by " ARGECHO_TARGET_TRAP_SIGNAL,
+                  Arrival::wholeLine,
+                  lineOfSomeKibibytes,
+                  hostedTrapIsTheRuntimes}),
     CaseName());
 
 // The lines of a trace that record CALL, one for each time it was made: the
@@ -592,13 +622,15 @@ TEST(ClaimedRoom, NeverGivenIsWaitedOnAsleepUntilTheOutputHangsUp) {
   // Three seconds from the first write, which an emulated machine under
   // load may take many seconds to reach.
   const auto writesSoFar = [&traceFile] { return linesOfCall(traceFile.path(), "write").size(); };
-  std::size_t before = 0;
-  for (int look = 0; look != 600 && (before = writesSoFar()) == 0 && !child.hasEnded(); ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_NE(before, 0U) << "the program made no write in a minute";
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  EXPECT_FALSE(child.hasEnded()) << "the program gave up on a live output";
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return writesSoFar() != 0; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the program made no write (" << stateOf(child) << ")";
+  const std::size_t before = writesSoFar();
+  // Three seconds, or until the program gives up.
+  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10),
+                                std::chrono::seconds(3));
+  EXPECT_FALSE(child.hasEnded()) << "the program gave up on a live output (" << stateOf(child)
+                                 << ")";
   const std::size_t writes = writesSoFar() - before;
   EXPECT_GE(writes, 3U) << "the program stopped trying";
   EXPECT_LE(writes, 60U) << "writes in three seconds: the program spins";
@@ -653,30 +685,29 @@ TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
     return count;
   };
   const auto refusals = [&linesSaying] { return linesSaying("EAGAIN"); };
-  for (int look = 0; look != 600 && refusals() == 0; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return refusals() != 0; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the program's first write was not refused (" << stateOf(child) << ")";
   ASSERT_EQ(refusals(), 1) << "the program's first write was not refused";
   // The page is taken back only once the program has seen the room, and
   // long before its delayed write is made.
   std::string drained(kPage, '\0');
   ASSERT_EQ(::read(pipe.reader.get(), drained.data(), kPage), static_cast<ssize_t>(kPage));
-  for (int look = 0; look != 60'000 && linesSaying("revents=POLLOUT") == 0; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return linesSaying("revents=POLLOUT") != 0; },
+                                      std::chrono::milliseconds(1), std::chrono::minutes(1)))
+      << "the program was not woken for the room (" << stateOf(child) << ")";
   ASSERT_EQ(::write(pipe.writer.get(), page.data(), kPage), static_cast<ssize_t>(kPage))
       << "the program's delayed write took the room first";
-  for (int look = 0; look != 600 && refusals() == 1; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_GE(refusals(), 2) << "the write after the wake was not refused";
+  EXPECT_TRUE(child.awaitWhileRunning([&] { return refusals() >= 2; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the write after the wake was not refused (" << stateOf(child) << ")";
   // The pipe drains only once the program has asked again whether it has
   // room: drained sooner, on a loaded machine, it would give that look the
   // room that the test makes, and a sleep that no lost wake caused.
   const auto asksForRoom = [&linesSaying] { return linesSaying("[{fd=1, events=POLLOUT}"); };
-  for (int look = 0; look != 600 && asksForRoom() < 2; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  EXPECT_TRUE(child.awaitWhileRunning([&] { return asksForRoom() >= 2; },
+                                      std::chrono::milliseconds(100), std::chrono::minutes(1)))
+      << "the program did not wait again (" << stateOf(child) << ")";
   pipe.writer.reset();
   const std::string arrived = drained + readArrived(pipe.reader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
@@ -691,6 +722,76 @@ TEST(StolenWake, CostsNoSleepOnlyTheNextWait) {
     }
   }
   EXPECT_TRUE(sleeps.empty()) << "a lost wake made the program sleep: " << sleeps.front();
+}
+
+// --- A FIFO whose reader is replaced mid-line --------------------------------
+
+// A FIFO's reader may leave and another open it while the program waits:
+// the program is woken by the hang-up, and by its next write the FIFO has a
+// reader again, which takes a page and then pauses past a wait's bound. The
+// new reader's progress shows the stream alive again: the program must wait
+// for it and deliver the whole line, not count the hang-up it saw before.
+// strace holds the write after the hang-up back, so that the new reader can
+// come in between.
+TEST(ReplacedFifoReader, StillGetsTheWholeLine) {
+  std::string skipReason;
+  const std::optional<std::string> strace = straceOrSkipReason(skipReason);
+  if (!strace) {
+    GTEST_SKIP() << skipReason;
+  }
+  const TemporaryFile fifo("argecho-fifo");
+  ASSERT_EQ(::unlink(fifo.path().c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0) << "mkfifo: errno " << errno;
+  UniqueFd firstReader = openPath(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  UniqueFd writer = openPath(fifo.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const TemporaryFile traceFile("argecho-fifo-trace");
+  std::vector<std::string> launcher{*strace, "-f", "-qq", "-o", traceFile.path()};
+  if (programUnderTest().addressSanitized) {
+    // LeakSanitizer cannot work under a tracer, and says so on standard error.
+    launcher.insert(launcher.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
+  }
+  // The first write fills the FIFO, the second is refused, and the third,
+  // after the hang-up, is held back.
+  launcher.insert(launcher.end(), {"-e", "trace=write," + kWaitCalls, "-e",
+                                   "inject=write:delay_enter=2000000:when=3", "--"});
+  const Launch launch{.arguments = argumentsOfOverOneMebibyte(),
+                      .launcher = launcher,
+                      .standardOutput = writer.get()};
+  ArgechoChild child(launch);
+  writer.reset();
+  const auto timesTraceSays = [&traceFile](const std::string& text) {
+    const std::string trace = readArrived(openPath(traceFile.path().c_str(), O_RDONLY).get());
+    int count = 0;
+    for (std::size_t at = trace.find(text); at != std::string::npos;
+         at = trace.find(text, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const auto traceSays = [&timesTraceSays](const std::string& text) {
+    return timesTraceSays(text) != 0;
+  };
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return traceSays("EAGAIN"); },
+                                      std::chrono::milliseconds(10), std::chrono::minutes(1)))
+      << "the program's write into the full FIFO was not refused (" << stateOf(child) << ")";
+  firstReader.reset();
+  ASSERT_TRUE(child.awaitWhileRunning([&] { return traceSays("revents=POLLERR"); },
+                                      std::chrono::milliseconds(1), std::chrono::minutes(1)))
+      << "the program was not woken by the reader's leaving (" << stateOf(child) << ")";
+  // A pipe frees room a whole buffer, one page, at a time.
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  UniqueFd secondReader = openPath(fifo.path().c_str(), O_RDONLY | O_CLOEXEC);
+  std::string arrived(page, '\0');
+  ASSERT_EQ(::read(secondReader.get(), arrived.data(), page), static_cast<ssize_t>(page));
+  // The held write takes the page; the next is refused, and the reader
+  // pauses past two of the program's waits.
+  EXPECT_TRUE(child.awaitWhileRunning([&] { return timesTraceSays("EAGAIN") >= 2; },
+                                      std::chrono::milliseconds(10), std::chrono::minutes(1)))
+      << "the program's write after the page was not refused (" << stateOf(child) << ")";
+  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10), kReaderStall);
+  arrived += readArrived(secondReader.get());
+  EXPECT_EQ(child.wait().status, "exit 0");
+  EXPECT_PRED_FORMAT2(sameBytes, arrived, referenceLine(argumentsAsReceived(launch)));
 }
 
 // --- Every call refused -----------------------------------------------------

@@ -19,6 +19,10 @@
 
 #include "gtest/gtest.h"
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace argecho {
 namespace {
 
@@ -230,6 +234,27 @@ TEST(MeasureString, FindsEveryRunOfNulsInEveryLaneOfABlock) {
       }
     }
   }
+}
+
+// On i386 the vector unit's path is taken exactly where the processor has
+// SSE2, as its own CPUID says (leaf 1, EDX), which an emulator's processor
+// model sets as it sets AT_HWCAP. Beside SSE2's bit lie SSE's and
+// self-snoop's; the processor models that CI runs this on have each without
+// SSE2 or SSE2 without it, where an emulator may run SSE2's instructions all
+// the same. (x86-64's baseline has SSE2: it has one path.)
+TEST(VectorUnit, IsChosenExactlyWhereTheProcessorHasSse2) {
+#if defined(__i386__)
+  unsigned int eax = 0;
+  unsigned int ebx = 0;
+  unsigned int ecx = 0;
+  unsigned int edx = 0;
+  ASSERT_NE(__get_cpuid(1, &eax, &ebx, &ecx, &edx), 0) << "the processor has no CPUID leaf 1";
+  const bool hasSse2 = (edx & bit_SSE2) != 0;
+  EXPECT_EQ(runtime::vectorUnitIn(kernelHardwareCapabilities()), hasSse2)
+      << "AT_HWCAP " << std::hex << kernelHardwareCapabilities() << ", CPUID EDX " << edx;
+#else
+  GTEST_SKIP() << "only i386 has a vector unit's path chosen by SSE2";
+#endif
 }
 
 }  // namespace
