@@ -89,6 +89,12 @@ int writeDivision(const char* dividendDigits, const char* divisorDigits) {
   return written.error == 0 && written.value == sizeof values ? 0 : 1;
 }
 
+// Not inlined, so that the trap stays the unconditional one that the
+// runtime's own ends make: folded into the test that guards it, the
+// compiler may make it a conditional trap, which raises another signal
+// (SIGFPE on s390x).
+[[noreturn, gnu::noinline]] void trapAsTheRuntimeDoes() { argecho::kernel::Architecture::trap(); }
+
 int writeStartValues() {
   const std::uintptr_t values[2] = {__stack_chk_guard, argecho::kernel::pageSize()};
   const auto written =
@@ -110,7 +116,7 @@ int main(int argc, char* argv[]) {
     return writeDivision(argv[2], argv[3]);
   }
   if (argc > 1 && named(argv[1], "trap")) {
-    argecho::kernel::Architecture::trap();
+    trapAsTheRuntimeDoes();
   }
   if (argc > 1 && named(argv[1], "overrun")) {
     overrun(buffer, topOfStack(argv + argc + 1), reinterpret_cast<std::uintptr_t>(&hijacked));
