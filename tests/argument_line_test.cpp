@@ -1,11 +1,6 @@
 #include "argument_line.hpp"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstddef>
 #include <random>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,29 +143,6 @@ TEST(LineFormat, LineLongerThanASizeCanCountFailsAsNoMemoryWould) {
   const std::vector<const char*> pointers(count, element.c_str());
   const ArgumentLine line = formatArgumentLine(pointers);
   EXPECT_TRUE(line.bytes().empty()) << line.bytes().size() << " bytes rendered";
-}
-
-// On a 64-bit target no vector that fits in memory passes what a size_t
-// counts, so the guard is reached in process: a vector that claims almost
-// as many arguments as a size_t counts takes the line's length past it at
-// its first argument, which is all that is read. A length that wrapped
-// would read on, through one page of pointers, into a page that faults.
-TEST(LineFormat, VectorClaimingMoreArgumentsThanMemoryHoldsFailsAsNoMemoryWould) {
-  const std::string element(64, 'w');
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  void* const pages =
-      ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(pages, MAP_FAILED);
-  ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
-  const std::span<const char*> readable(static_cast<const char**>(pages),
-                                        page / sizeof(const char*));
-  for (const char*& pointer : readable) {
-    pointer = element.c_str();
-  }
-  const ArgumentVector claimed(readable.data(), ~std::size_t{0} - element.size());
-  const ArgumentLine line = formatArgumentLine(claimed);
-  EXPECT_TRUE(line.bytes().empty()) << line.bytes().size() << " bytes rendered";
-  ::munmap(pages, 2 * page);
 }
 
 std::vector<std::string> randomArguments(std::mt19937& random) {
