@@ -21,20 +21,39 @@ function(argecho_architecture_descriptors outVariable)
   set(${outVariable} ${found} PARENT_SCOPE)
 endfunction()
 
-# Reads DESCRIPTOR into PREFIX_KEY for each of its keys, and PREFIX_FOLDER,
-# the folder that holds it.
+# Reads DESCRIPTOR into PREFIX_KEY for each of its keys, PREFIX_KEYS, the
+# list of its keys in the order of the file, and PREFIX_FOLDER, the folder
+# that holds it. This is the one reader of the format: the scripts ask it
+# too (below).
 function(argecho_read_architecture descriptor prefix)
   file(STRINGS ${descriptor} lines)
+  set(keys "")
+  set(number 0)
   foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
     if(line MATCHES "^([a-z_]+)=(.*)$")
       set(${prefix}_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+      list(APPEND keys ${CMAKE_MATCH_1})
     elseif(NOT line MATCHES "^(#.*)?$")
-      message(FATAL_ERROR "${descriptor}: not a `key=value` line: ${line}")
+      message(FATAL_ERROR "${descriptor}:${number}: not a `key=value` line: ${line}")
     endif()
   endforeach()
+  set(${prefix}_KEYS ${keys} PARENT_SCOPE)
   get_filename_component(folder ${descriptor} DIRECTORY)
   set(${prefix}_FOLDER ${folder} PARENT_SCOPE)
 endfunction()
+
+# Run as a script, `cmake -DARGECHO_DESCRIPTOR=FILE -P cmake/Architectures.cmake`
+# prints FILE's keys as this reader reads them, one `key=value` a line, for
+# tests/architectures.bash.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  argecho_read_architecture(${ARGECHO_DESCRIPTOR} read)
+  set(printed "")
+  foreach(key IN LISTS read_KEYS)
+    string(APPEND printed "${key}=${read_${key}}\n")
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${printed}")
+endif()
 
 # The descriptor of the architecture Debian names NAME, in outVariable, or
 # a configure error that names the known ones.

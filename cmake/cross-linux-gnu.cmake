@@ -2,7 +2,8 @@
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/cross-linux-gnu.cmake -DARGECHO_CROSS_ARCHITECTURE=NAME
 # NAME is the Debian architecture, whose descriptor gives the GNU triple,
 # the processor and, where the tests run under user-mode emulation, the
-# emulator (qemu-user's program for the target). The emulator is started by
+# emulator (qemu-user's program for the target), and the packages that
+# bring them, which are named when one is missing. The emulator is started by
 # CTest and, for the program under test, by the tests themselves; no binfmt
 # handler is needed.
 include(${CMAKE_CURRENT_LIST_DIR}/Architectures.cmake)
@@ -18,8 +19,22 @@ argecho_read_architecture(${crossDescriptor} descriptor)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${descriptor_processor})
 
-set(CMAKE_C_COMPILER ${descriptor_triple}-gcc)
-set(CMAKE_CXX_COMPILER ${descriptor_triple}-g++)
+# Each tool is looked for here, before CMake tries a compiler, so that a
+# configure without one stops saying which package brings it and leaves no
+# half-detected compiler behind for the next configure to trip over.
+function(argecho_find_cross_tool variable program what)
+  find_program(${variable} ${program})
+  if(NOT ${variable})
+    message(FATAL_ERROR "${program} (${what}) is not installed; the "
+                        "${ARGECHO_CROSS_ARCHITECTURE} preset needs: apt-get install ${descriptor_packages}")
+  endif()
+endfunction()
+argecho_find_cross_tool(ARGECHO_CROSS_C_COMPILER ${descriptor_triple}-gcc
+  "the C compiler for ${descriptor_triple}")
+argecho_find_cross_tool(ARGECHO_CROSS_CXX_COMPILER ${descriptor_triple}-g++
+  "the C++ compiler for ${descriptor_triple}")
+set(CMAKE_C_COMPILER ${ARGECHO_CROSS_C_COMPILER})
+set(CMAKE_CXX_COMPILER ${ARGECHO_CROSS_CXX_COMPILER})
 
 set(ARGECHO_SYSROOT /usr/${descriptor_triple})
 set(CMAKE_FIND_ROOT_PATH ${ARGECHO_SYSROOT})
@@ -31,10 +46,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -L finds the dynamic loader and libraries of the test programs, which the
 # C library's build for the target provides in the sysroot.
 if(descriptor_emulator)
-  find_program(ARGECHO_QEMU ${descriptor_emulator})
-  if(ARGECHO_QEMU)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${ARGECHO_QEMU} -L ${ARGECHO_SYSROOT})
-  endif()
+  argecho_find_cross_tool(ARGECHO_QEMU ${descriptor_emulator}
+    "qemu-user's emulator for ${ARGECHO_CROSS_ARCHITECTURE}, which runs its tests")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ARGECHO_QEMU} -L ${ARGECHO_SYSROOT})
 endif()
 if(descriptor_cross_linker_flags)
   set(CMAKE_EXE_LINKER_FLAGS_INIT ${descriptor_cross_linker_flags})

@@ -14,25 +14,22 @@ architecture_names() {
 }
 
 # Reads NAME's descriptor into the associative array `descriptor`, keyed
-# as the file is; fails, saying so, for a name that no descriptor has, and
-# for a line that is neither `key=value`, a comment nor empty, naming the
-# file and the line, as CMake's reader does.
+# as the file is, as CMake's reader (cmake/Architectures.cmake) reads it:
+# the format has that one reader. Fails, saying so, for a name that no
+# descriptor has, and for a line that is neither `key=value`, a comment nor
+# empty, naming the file and the line.
 read_architecture() {
-  local name=$1 file line number=0
+  local name=$1 file keys line
   file=$(compgen -G "$architectures_directory/*/$name.arch") && [[ $file != *$'\n'* ]] ||
     { echo "argecho knows no architecture '$name'" >&2; return 1; }
+  keys=$(cmake -DARGECHO_DESCRIPTOR="$file" -P "$architectures_directory/../../cmake/Architectures.cmake") ||
+    return 1
   declare -gA descriptor=()
-  if grep -q '^variant_of=' "$file"; then
-    read_architecture "$(sed -n 's/^variant_of=//p' "$file")" || return 1
+  if [[ $keys =~ (^|$'\n')variant_of=([^$'\n']*) ]]; then
+    read_architecture "${BASH_REMATCH[2]}" || return 1
   fi
   while IFS= read -r line; do
-    number=$((number + 1))
-    if [[ $line =~ ^([a-z_]+)=(.*)$ ]]; then
-      descriptor[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
-    elif [[ ! $line =~ ^(#.*)?$ ]]; then
-      echo "$file:$number: not a \`key=value\` line: $line" >&2
-      return 1
-    fi
-  done <"$file"
+    [[ -z $line ]] || descriptor[${line%%=*}]=${line#*=}
+  done <<<"$keys"
   descriptor[folder]=$(dirname "$file")
 }

@@ -26,11 +26,13 @@ machine_release() {
 }
 
 # The one archive that another release's packages come from: the first that
-# the machine's apt sources name for its own release; fails, saying so,
-# where they name none.
+# the machine's apt sources name for its own release, which they may name
+# by its suite rather than its code name (testing); fails, saying so, where
+# they name none.
 machine_archive_address() {
   local address
   address=$(debian_archive_address "$(machine_release)")
+  [[ -n $address ]] || address=$(debian_archive_address testing)
   address=${address%%$'\n'*}
   [[ -n $address ]] || { echo "no Debian archive in this machine's apt sources" >&2; return 1; }
   echo "$address"
