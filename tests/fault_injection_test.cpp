@@ -21,6 +21,9 @@
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
 #include "same_bytes.hpp"
+#if __has_include("kernel_values.hpp")
+#include "kernel_values.hpp"
+#endif
 
 namespace argecho::testing {
 namespace {
@@ -202,6 +205,32 @@ const char* hostedFstatAsksStatx() {
                "but ENOSYS";
 }
 
+// Whether the runtime's call table, where the build has one, has fstat, its
+// stand-in for a refused statx: the generic table of the newest
+// architectures may have statx alone.
+template <typename Calls>
+constexpr bool kTableHasFstat = requires {
+  Calls::fstat;  // fstat64 on a 32-bit table
+};
+#if __has_include("kernel_values.hpp")
+constexpr bool kRuntimeHasFstat = kTableHasFstat<kernel::Call>;
+#else
+constexpr bool kRuntimeHasFstat = true;
+#endif
+
+const char* runtimeHasFstat() {
+  return freestandingUnderTest() && !kRuntimeHasFstat
+             ? "the runtime's call table has statx alone, which every kernel of that table "
+               "has: refused, it leaves the output's kind unknown, and an unknown kind is "
+               "never waited on"
+             : nullptr;
+}
+
+const char* statxHasAStandIn() {
+  const char* const reason = runtimeHasFstat();
+  return reason != nullptr ? reason : hostedFstatAsksStatx();
+}
+
 // What of the line reaches the output.
 enum class Arrival {
   nothing,
@@ -335,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                   lineOfSomeKibibytes,
                   hostedAllocatorHasTheBreak},
         FaultCase{"OldKernelSlowReader", kOldKernel, Output::slowNonBlockingPipe, "exit 0",
-                  Arrival::wholeLine, argumentsOfOverOneMebibyte},
+                  Arrival::wholeLine, argumentsOfOverOneMebibyte, runtimeHasFstat},
         FaultCase{"OldKernelFullDevice", kOldKernel, Output::fullDevice, "exit 1", Arrival::nothing,
                   argumentsOfOverOneMebibyte},
         FaultCase{"OldKernelNoReader", kOldKernel, Output::noReader, "killed by SIGPIPE",
@@ -346,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "exit 0",
                   Arrival::wholeLine,
                   argumentsOfOverOneMebibyte,
-                  hostedFstatAsksStatx},
+                  statxHasAStandIn},
         FaultCase{"MadviseRefusedByPolicy",
                   {"madvise:error=EPERM"},
                   Output::pipe,
