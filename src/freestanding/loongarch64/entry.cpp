@@ -5,6 +5,7 @@
 // the thread pointer, is never read.
 asm(R"(
   .text
+  .balign 4                     # the instructions' alignment, which the assembler leaves to us
   .globl _start
   .type _start, @function
 _start:

@@ -3,6 +3,7 @@
 // write of "[]\n" to descriptor 1 and exit_group(0).
 asm(R"(
   .text
+  .balign 4                     # the instructions' alignment, which the assembler leaves to us
   .globl _start
   .type _start, @function
 _start:
