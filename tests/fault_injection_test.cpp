@@ -183,7 +183,8 @@ const char* hostedAllocatorHasTheBreak() {
 
 // The C library's fstat asks statx itself where the kernel's stat has no
 // 64-bit times, on every 32-bit target and on MIPS's n64, and fails when
-// statx is refused for any reason but ENOSYS; elsewhere it asks fstat.
+// statx is refused for any reason but ENOSYS; elsewhere it asks fstat, but
+// where its port began with statx alone (below).
 #ifdef __mips__
 constexpr bool kTargetIsMips = true;
 #else
@@ -191,13 +192,33 @@ constexpr bool kTargetIsMips = false;
 #endif
 constexpr bool kFstatAsksStatx = sizeof(void*) == 4 || kTargetIsMips;
 
+// Where the C library's port began with statx alone, its fstat asks statx
+// and nothing else, whatever the kernel answers: the descriptor's
+// hosted_statx_alone.
+#ifdef ARGECHO_TARGET_HOSTED_STATX_ALONE
+constexpr bool kHostedStatxAlone = true;
+#else
+constexpr bool kHostedStatxAlone = false;
+#endif
+
 const char* hostedAsksNoStatx() {
-  return freestandingUnderTest() ? nullptr
-                                 : "the C library's build asks fstat alone, and cannot tell its "
-                                   "output's kind without it";
+  return freestandingUnderTest() || kHostedStatxAlone
+             ? nullptr
+             : "the C library's build asks fstat alone, and cannot tell its output's kind "
+               "without it";
+}
+
+const char* hostedStatxAlone() {
+  return freestandingUnderTest() || !kHostedStatxAlone
+             ? nullptr
+             : "the C library's fstat asks statx alone, and cannot tell its output's kind "
+               "without it";
 }
 
 const char* hostedFstatAsksStatx() {
+  if (const char* const reason = hostedStatxAlone(); reason != nullptr) {
+    return reason;
+  }
   return freestandingUnderTest() || !kFstatAsksStatx
              ? nullptr
              : "where the kernel's stat has no 64-bit times (32-bit targets, MIPS) the C "
@@ -229,6 +250,12 @@ const char* runtimeHasFstat() {
 const char* statxHasAStandIn() {
   const char* const reason = runtimeHasFstat();
   return reason != nullptr ? reason : hostedFstatAsksStatx();
+}
+
+// A kernel without statx, which only a table with fstat beside it can have.
+const char* statxMayBeMissing() {
+  const char* const reason = runtimeHasFstat();
+  return reason != nullptr ? reason : hostedStatxAlone();
 }
 
 // What of the line reaches the output.
@@ -364,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                   lineOfSomeKibibytes,
                   hostedAllocatorHasTheBreak},
         FaultCase{"OldKernelSlowReader", kOldKernel, Output::slowNonBlockingPipe, "exit 0",
-                  Arrival::wholeLine, argumentsOfOverOneMebibyte, runtimeHasFstat},
+                  Arrival::wholeLine, argumentsOfOverOneMebibyte, statxMayBeMissing},
         FaultCase{"OldKernelFullDevice", kOldKernel, Output::fullDevice, "exit 1", Arrival::nothing,
                   argumentsOfOverOneMebibyte},
         FaultCase{"OldKernelNoReader", kOldKernel, Output::noReader, "killed by SIGPIPE",
