@@ -35,7 +35,7 @@ if(descriptor_toolchain_release)
       "is not installed, and Debian has it only from ${first} on. On an older release, build "
       "${ARGECHO_CROSS_ARCHITECTURE} in a root of ${codeName}, as doc/platforms.md shows "
       "(\"A toolchain in a newer release\"): as root, make the root with\n"
-      "  mmdebstrap --variant=apt --include=cmake,ninja-build,g++,libgtest-dev,googletest,"
+      "  mmdebstrap --variant=apt --include=cmake,ninja-build,g++,libgtest-dev,googletest,rpm,"
       "qemu-user,${packages} ${codeName} ROOT\n"
       "then mount /dev, /dev/pts, /proc and /sys in it, copy this tree into it, and run "
       "`cmake --workflow --preset ${descriptor_preset}` there under chroot.")
