@@ -1,9 +1,10 @@
 // The system-call stub of the architectures whose call instruction takes
 // the call's number in one register and its six arguments in six others,
-// and answers in the first of those, with -errno for a failure: aarch64,
-// riscv64, s390x and loongarch64. Only the instruction, the registers' names
-// and those the kernel may change besides differ, and only a macro can name
-// them, since a register variable needs its register's name spelt out.
+// and answers in the first of those, with -errno for a failure, included
+// by the system_call.hpp of each. Only the instruction, the
+// registers' names and those the kernel may change besides differ, and only
+// a macro can name them, since a register variable needs its register's
+// name spelt out.
 #pragma once
 
 // Defines systemCall(Call, first, ..., sixth) in the enclosing namespace.
