@@ -4,7 +4,7 @@
 # suite and tested under the descriptor's emulator, NAME-hosted, the same on
 # the C library, each with its build, test and workflow presets, and NAME's
 # packages. Run it after adding or changing a descriptor's preset, debian,
-# emulator or runtime; CI checks that the file is current.
+# emulator, runtime or toolchain_release; CI checks that the file is current.
 #
 #   cmake -P cmake/ArchitecturePresets.cmake
 #   cmake -DARGECHO_PRESETS_FILE=PATH -P cmake/ArchitecturePresets.cmake
@@ -43,6 +43,7 @@ foreach(descriptor IN LISTS descriptors)
   unset(arch_emulator)
   unset(arch_runtime)
   unset(arch_hosted_test_linkage)
+  unset(arch_toolchain_release)
   argecho_read_architecture(${descriptor} arch)
   # The machine's own architecture has the release and tests presets.
   if(NOT DEFINED arch_preset OR arch_preset STREQUAL "release")
@@ -51,6 +52,11 @@ foreach(descriptor IN LISTS descriptors)
   set(name ${arch_preset})
   set(debian ${arch_debian})
   argecho_where_tested("${arch_emulator}" tested)
+  # Where only a newer Debian release has the toolchain, the name says so,
+  # for whoever lists the presets on an older one.
+  if(arch_toolchain_release MATCHES "^([0-9]+) +([a-z]+)$")
+    string(APPEND tested "; its toolchain in Debian ${CMAKE_MATCH_1} (${CMAKE_MATCH_2}) and later")
+  endif()
   if(arch_runtime STREQUAL "hosted")
     set(runtime "on the C library, as long as argecho has no runtime of its own for it")
   else()

@@ -36,6 +36,27 @@ argecho_find_cross_tool(ARGECHO_CROSS_CXX_COMPILER ${descriptor_triple}-g++
 set(CMAKE_C_COMPILER ${ARGECHO_CROSS_C_COMPILER})
 set(CMAKE_CXX_COMPILER ${ARGECHO_CROSS_CXX_COMPILER})
 
+# Where only a newer Debian release has the cross compiler (the
+# descriptor's toolchain_release, its number and code name), a machine
+# without it is told where to build instead.
+if(descriptor_toolchain_release)
+  find_program(ARGECHO_CROSS_COMPILER ${CMAKE_CXX_COMPILER})
+  if(NOT ARGECHO_CROSS_COMPILER)
+    string(REGEX REPLACE "^([0-9]+) +([a-z]+)$" "Debian \\1 (\\2)" first
+      "${descriptor_toolchain_release}")
+    string(REGEX REPLACE "^.* " "" codeName "${descriptor_toolchain_release}")
+    string(REPLACE " " "," packages "${descriptor_packages}")
+    message(FATAL_ERROR "${ARGECHO_CROSS_ARCHITECTURE}'s cross compiler, ${CMAKE_CXX_COMPILER}, "
+      "is not installed, and Debian has it only from ${first} on. On an older release, build "
+      "${ARGECHO_CROSS_ARCHITECTURE} in a root of ${codeName}, as doc/platforms.md shows "
+      "(\"A toolchain in a newer release\"): as root, make the root with\n"
+      "  mmdebstrap --variant=apt --include=cmake,ninja-build,g++,libgtest-dev,googletest,rpm,"
+      "qemu-user,${packages} ${codeName} ROOT\n"
+      "then mount /dev, /dev/pts, /proc and /sys in it, copy this tree into it, and run "
+      "`cmake --workflow --preset ${descriptor_preset}` there under chroot.")
+  endif()
+endif()
+
 set(ARGECHO_SYSROOT /usr/${descriptor_triple})
 set(CMAKE_FIND_ROOT_PATH ${ARGECHO_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -22,6 +22,9 @@
 #include "gtest/gtest.h"
 #include "reference_line.hpp"
 #include "same_bytes.hpp"
+#if __has_include("kernel_values.hpp")
+#include "kernel_values.hpp"
+#endif
 
 namespace argecho::testing {
 namespace {
@@ -188,7 +191,8 @@ const char* hostedAllocatorHasTheBreak() {
 
 // The C library's fstat asks statx itself where the kernel's stat has no
 // 64-bit times, on every 32-bit target and on MIPS's n64, and fails when
-// statx is refused for any reason but ENOSYS; elsewhere it asks fstat.
+// statx is refused for any reason but ENOSYS; elsewhere it asks fstat, but
+// where its port began with statx alone (below).
 #ifdef __mips__
 constexpr bool kTargetIsMips = true;
 #else
@@ -196,13 +200,33 @@ constexpr bool kTargetIsMips = false;
 #endif
 constexpr bool kFstatAsksStatx = sizeof(void*) == 4 || kTargetIsMips;
 
+// Where the C library's port began with statx alone, its fstat asks statx
+// and nothing else, whatever the kernel answers: the descriptor's
+// hosted_statx_alone.
+#ifdef ARGECHO_TARGET_HOSTED_STATX_ALONE
+constexpr bool kHostedStatxAlone = true;
+#else
+constexpr bool kHostedStatxAlone = false;
+#endif
+
 const char* hostedAsksNoStatx() {
-  return freestandingUnderTest() ? nullptr
-                                 : "the C library's build asks fstat alone, and cannot tell its "
-                                   "output's kind without it";
+  return freestandingUnderTest() || kHostedStatxAlone
+             ? nullptr
+             : "the C library's build asks fstat alone, and cannot tell its output's kind "
+               "without it";
+}
+
+const char* hostedStatxAlone() {
+  return freestandingUnderTest() || !kHostedStatxAlone
+             ? nullptr
+             : "the C library's fstat asks statx alone, and cannot tell its output's kind "
+               "without it";
 }
 
 const char* hostedFstatAsksStatx() {
+  if (const char* const reason = hostedStatxAlone(); reason != nullptr) {
+    return reason;
+  }
   return freestandingUnderTest() || !kFstatAsksStatx
              ? nullptr
              : "where the kernel's stat has no 64-bit times (32-bit targets, MIPS) the C "
@@ -223,6 +247,38 @@ const char* hostedTrapIsTheRuntimes() {
              ? nullptr
              : "the C library's build traps with the compiler's trap, which raises another "
                "signal than the runtime's here";
+}
+
+// Whether the runtime's call table, where the build has one, has fstat, its
+// stand-in for a refused statx: the generic table of the newest
+// architectures may have statx alone.
+template <typename Calls>
+constexpr bool kTableHasFstat = requires {
+  Calls::fstat;  // fstat64 on a 32-bit table
+};
+#if __has_include("kernel_values.hpp")
+constexpr bool kRuntimeHasFstat = kTableHasFstat<kernel::Call>;
+#else
+constexpr bool kRuntimeHasFstat = true;
+#endif
+
+const char* runtimeHasFstat() {
+  return freestandingUnderTest() && !kRuntimeHasFstat
+             ? "the runtime's call table has statx alone, which every kernel of that table "
+               "has: refused, it leaves the output's kind unknown, and an unknown kind is "
+               "never waited on"
+             : nullptr;
+}
+
+const char* statxHasAStandIn() {
+  const char* const reason = runtimeHasFstat();
+  return reason != nullptr ? reason : hostedFstatAsksStatx();
+}
+
+// A kernel without statx, which only a table with fstat beside it can have.
+const char* statxMayBeMissing() {
+  const char* const reason = runtimeHasFstat();
+  return reason != nullptr ? reason : hostedStatxAlone();
 }
 
 // What of the line reaches the output.
@@ -358,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                   lineOfSomeKibibytes,
                   hostedAllocatorHasTheBreak},
         FaultCase{"OldKernelSlowReader", kOldKernel, Output::slowNonBlockingPipe, "exit 0",
-                  Arrival::wholeLine, argumentsOfOverOneMebibyte},
+                  Arrival::wholeLine, argumentsOfOverOneMebibyte, statxMayBeMissing},
         FaultCase{"OldKernelFullDevice", kOldKernel, Output::fullDevice, "exit 1", Arrival::nothing,
                   argumentsOfOverOneMebibyte},
         FaultCase{"OldKernelNoReader", kOldKernel, Output::noReader, "killed by SIGPIPE",
@@ -369,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "exit 0",
                   Arrival::wholeLine,
                   argumentsOfOverOneMebibyte,
-                  hostedFstatAsksStatx},
+                  statxHasAStandIn},
         FaultCase{"MadviseRefusedByPolicy",
                   {"madvise:error=EPERM"},
                   Output::pipe,

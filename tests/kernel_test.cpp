@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return kernel::fcntl(-1, kernel::kGetStatusFlags).error; }, EBADF},
         ErrorCase{"FileTypeOfAClosedDescriptor", [] { return kernel::fileTypeByStatx(-1).error; },
                   EBADF},
+        // Where the table has statx alone, the wrapper answers as a kernel
+        // does a call it lacks.
         ErrorCase{"FstatOfAClosedDescriptor", [] { return kernel::fileTypeByFstat(-1).error; },
-                  EBADF},
+                  kernel::HasFstatCall<kernel::Call> ? EBADF : ENOSYS},
         ErrorCase{"MapMoreThanTheAddressSpace",
                   [] {
                     // The largest whole number of pages: more than any address space.
@@ -142,12 +144,16 @@ struct TypeCase {
 
 class KernelFileType : public ::testing::TestWithParam<TypeCase> {};
 
-// statx and fstat, its stand-in on older kernels, tell the same.
+// statx and fstat, its stand-in on older kernels where the table has it,
+// tell the same.
 TEST_P(KernelFileType, IsTheModesTypeBits) {
   const UniqueFd descriptor = GetParam().open();
   const Outcome<unsigned> byStatx = kernel::fileTypeByStatx(descriptor.get());
   EXPECT_TRUE(succeeded("statx", byStatx.error));
   EXPECT_EQ(byStatx.value, GetParam().type);
+  if (!kernel::HasFstatCall<kernel::Call>) {
+    return;
+  }
   const Outcome<unsigned> byFstat = kernel::fileTypeByFstat(descriptor.get());
   EXPECT_TRUE(succeeded("fstat", byFstat.error));
   EXPECT_EQ(byFstat.value, GetParam().type);

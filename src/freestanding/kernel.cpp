@@ -84,6 +84,15 @@ long sleepWithTime64(int milliseconds) noexcept {
   }
 }
 
+template <typename Calls = Call>
+long fstatInto(int descriptor, KernelStat& status) noexcept {
+  if constexpr (HasFstatCall<Calls>) {
+    return systemCall(Calls::fstat, descriptor, argument(&status));
+  } else {
+    return kUnknownCall;
+  }
+}
+
 }  // namespace
 
 Outcome<std::size_t> write(int descriptor, const char* bytes, std::size_t count) noexcept {
@@ -105,7 +114,7 @@ Outcome<unsigned> fileTypeByStatx(int descriptor) noexcept {
 
 Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept {
   KernelStat status{};
-  const long answer = systemCall(Call::fstat, descriptor, argument(&status));
+  const long answer = fstatInto(descriptor, status);
   return outcomeOf(answer, status.mode & kFileTypeMask);
 }
 

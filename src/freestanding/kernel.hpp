@@ -27,13 +27,21 @@ concept HasTime64Calls = requires {
   Calls::clockNanosleepTime64;
 };
 
+// Most tables have fstat (fstat64 on 32-bit ones) beside statx; the generic
+// table of the newest architectures may have statx alone.
+template <typename Calls>
+concept HasFstatCall = requires {
+  Calls::fstat;  // fstat64 on a 32-bit table
+};
+
 [[nodiscard]] Outcome<std::size_t> write(int descriptor, const char* bytes,
                                          std::size_t count) noexcept;
 // fcntl with a command that takes no argument, such as F_GETFL.
 [[nodiscard]] Outcome<unsigned> fcntl(int descriptor, int command) noexcept;
 // The file type bits of the descriptor's mode, by statx with STATX_TYPE.
 [[nodiscard]] Outcome<unsigned> fileTypeByStatx(int descriptor) noexcept;
-// The same bits by fstat, which every kernel has.
+// The same bits by fstat, which older kernels have where statx is younger;
+// ENOSYS, as a kernel answers a call it lacks, where the table has none.
 [[nodiscard]] Outcome<unsigned> fileTypeByFstat(int descriptor) noexcept;
 // ppoll on one descriptor for `events`, for at most `milliseconds`, the
 // signal mask left alone; the events that woke it, none on the timeout.

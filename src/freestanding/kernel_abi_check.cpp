@@ -28,11 +28,17 @@
 namespace argecho::kernel {
 namespace {
 
-// A 32-bit table's fstat64 fills struct stat64, which the runtime calls.
+// A 32-bit table's fstat64 fills struct stat64, which the runtime calls; a
+// table with statx alone fills neither.
 #ifdef __NR_fstat64
-using UapiStat = struct stat64;
-#else
-using UapiStat = struct stat;
+#define ARGECHO_UAPI_STAT stat64
+#elif defined(__NR_fstat)
+#define ARGECHO_UAPI_STAT stat
+#endif
+#ifdef ARGECHO_UAPI_STAT
+using UapiStat = struct ARGECHO_UAPI_STAT;
+static_assert(sizeof(KernelStat) == sizeof(UapiStat));
+static_assert(offsetof(KernelStat, mode) == offsetof(UapiStat, st_mode));
 #endif
 
 static_assert(runtime::kAtPageSize == AT_PAGESZ);
@@ -45,8 +51,6 @@ static_assert(runtime::kAtSystemInformation == AT_SYSINFO);
 static_assert(sizeof(KernelStatx) == sizeof(struct statx));
 static_assert(offsetof(KernelStatx, mask) == offsetof(struct statx, stx_mask));
 static_assert(offsetof(KernelStatx, mode) == offsetof(struct statx, stx_mode));
-static_assert(sizeof(KernelStat) == sizeof(UapiStat));
-static_assert(offsetof(KernelStat, mode) == offsetof(UapiStat, st_mode));
 static_assert(sizeof(KernelPollRequest) == sizeof(struct pollfd));
 static_assert(offsetof(KernelPollRequest, events) == offsetof(struct pollfd, events));
 static_assert(offsetof(KernelPollRequest, returnedEvents) == offsetof(struct pollfd, revents));

@@ -54,11 +54,12 @@ Outcome<Memory> mapOnHugePages(std::size_t size, std::size_t page, std::size_t h
 }
 
 // statx is younger than the other calls (Linux 4.11), and a container's
-// policy may be older still and refuse it; fstat, which every kernel has,
-// then tells the same. A closed descriptor is closed to both.
+// policy may be older still and refuse it; fstat, which every older kernel
+// has, then tells the same. A closed descriptor is closed to both. Where the
+// table has statx alone, its answer is the only one.
 Outcome<unsigned> fileTypeOf(int descriptor) noexcept {
   const Outcome<unsigned> type = kernel::fileTypeByStatx(descriptor);
-  if (type.error == 0 || type.error == EBADF) {
+  if (!kernel::HasFstatCall<kernel::Call> || type.error == 0 || type.error == EBADF) {
     return type;
   }
   return kernel::fileTypeByFstat(descriptor);
