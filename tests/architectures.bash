@@ -33,3 +33,14 @@ read_architecture() {
   done <<<"$keys"
   descriptor[folder]=$(dirname "$file")
 }
+
+# Whether this machine's Debian release has the read descriptor's toolchain:
+# each has it but where its toolchain_release is a later release than this
+# one (testing and unstable, which give no number, are the latest); such an
+# architecture is built in a root of that release instead.
+toolchain_here() {
+  local first here
+  read -r first _ <<<"${descriptor[toolchain_release]-}"
+  here=$(. /etc/os-release && echo "${VERSION_ID-}")
+  [[ -z $first || -z $here ]] || ((here >= first))
+}
