@@ -12,8 +12,7 @@ project_version() {
 # would read: dpkg's tools', debhelper's and CMake's. The build must give
 # none.
 package_build_warnings() {
-  grep -E '^(dpkg-[a-z]+|dh(_[a-z_]+)?): warning|^CMake (Deprecation )?Warning' "$1"
-  return 0
+  grep -E '^(dpkg-[a-z]+|dh(_[a-z_]+)?): warning|^CMake (Deprecation )?Warning' "$1" || true
 }
 
 # The tags that doc/distributing.md lists after the line "<!-- the tags CI
@@ -38,8 +37,7 @@ lintian_beyond_the_document() {
   local tags
   tags=$(documented_tags lintian)
   grep -E '^[A-Z]: ' "$1" |
-    grep -vE "^[A-Z]: argecho: ($tags)( |\$)|^N: [0-9]+ hints? overridden; [0-9]+ unused overrides?\$"
-  return 0
+    grep -vE "^[A-Z]: argecho: ($tags)( |\$)|^N: [0-9]+ hints? overridden; [0-9]+ unused overrides?\$" || true
 }
 
 # The lines of LOG, rpmlint's report, that are errors or warnings other than
@@ -49,6 +47,5 @@ lintian_beyond_the_document() {
 rpmlint_findings() {
   local tags
   tags=$(documented_tags rpmlint)
-  grep -E ': [EW]: ' "$1" | grep -vE ": [EW]: ($tags)(:? .*)?\$"
-  return 0
+  grep -E ': [EW]: ' "$1" | grep -vE ": [EW]: ($tags)(:? .*)?\$" || true
 }
