@@ -1,4 +1,4 @@
-# Sourced by .ci/run and tests/release/run, which run the documents' command
+# Sourced by .ci/run, whose steps run the documents' command
 # blocks as they stand.
 
 # The command block that follows the line "<!-- checked by CI: NAME -->" in
