@@ -1,4 +1,4 @@
-# Sourced by .ci/run and tests/release/run, which run the documents' command
+# Sourced by .ci/run, whose steps run the documents' command
 # blocks as they stand.
 
 # The command block that follows the line "<!-- checked by CI: NAME -->" in
@@ -36,10 +36,16 @@ documented_output_in() {
   printf '%s\n' "$output"
 }
 
+# The first line of a shell that runs a block (under bash -eE): the command
+# that stops it is named.
+# shellcheck disable=SC2016
+block_names_its_failure='trap '\''echo "block command failed (status $?): $BASH_COMMAND" >&2'\'' ERR'
+
 # Runs the block NAME of FILE as it stands, in a shell that stops at the
-# first failure; fails where FILE has no such block.
+# first failure and names it; fails where FILE has no such block.
 run_documented() {
   local block
   block=$(documented_in "$1" "$2")
-  bash -euo pipefail -c "$block"
+  bash -eEuo pipefail -c "$block_names_its_failure
+$block"
 }

@@ -262,7 +262,7 @@ class SignalState {
  private:
   int signal_;
   sigset_t mask_{};
-  struct sigaction action_ {};
+  struct sigaction action_ = {};
 };
 
 void ignoreSignal(int /*signal*/) {}
@@ -288,14 +288,14 @@ void block(std::initializer_list<int> signals) {
 TEST(KernelSignal, DefaultActionReplacesAHandlerWhole) {
   for (const int signal : {SIGUSR1, SIGRTMAX}) {
     const SignalState kept(signal);
-    struct sigaction handler {};
+    struct sigaction handler = {};
     handler.sa_handler = ignoreSignal;
     handler.sa_flags = SA_RESTART;
     ::sigemptyset(&handler.sa_mask);
     ::sigaddset(&handler.sa_mask, SIGUSR2);
     ASSERT_EQ(::sigaction(signal, &handler, nullptr), 0);
     EXPECT_TRUE(succeeded("rt_sigaction", kernel::setDefaultAction(signal))) << "signal " << signal;
-    struct sigaction now {};
+    struct sigaction now = {};
     ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
     EXPECT_EQ(now.sa_flags & SA_RESTART, 0) << "signal " << signal;
