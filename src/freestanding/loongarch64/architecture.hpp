@@ -11,6 +11,14 @@ using KernelStat = GenericStat;
 using KernelSignalAction = SignalActionWithoutRestorer;
 
 // Its transparent huge page is the generic one: 32 MiB for its 16 KiB pages.
-struct Architecture : GenericArchitecture {};
+struct Architecture : GenericArchitecture {
+  // GCC 14's trap is `break 0`, SIGTRAP; GCC 16's is `ud 0`, an instruction
+  // that Linux answers with SIGILL and qemu-loongarch64 with SIGSEGV. The
+  // break says SIGTRAP whichever compiler built it and whatever runs it.
+  [[noreturn]] static void trap() noexcept {
+    asm volatile("break 0");
+    __builtin_unreachable();
+  }
+};
 
 }  // namespace argecho::kernel
