@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string_view>
@@ -308,6 +309,20 @@ std::vector<std::string> argumentsAsReceived(const Launch& launch) {
     received.front() = launch.program;
   }
   return received;
+}
+
+std::string endingByTheCompilersTrap() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit noCore{0, 0};
+    (void)::setrlimit(RLIMIT_CORE, &noCore);
+    __builtin_trap();
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+    return "not seen: " + std::system_category().message(errno);
+  }
+  return describe(status);
 }
 
 }  // namespace argecho::testing

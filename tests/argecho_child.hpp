@@ -124,4 +124,8 @@ Ending runArgecho(const Launch& launch);
 // invocation name is its path.
 std::vector<std::string> argumentsAsReceived(const Launch& launch);
 
+// How a process ends by the compiler's own trap, as this build's compiler
+// makes it: seen in a child that traps, "killed by SIG...".
+std::string endingByTheCompilersTrap();
+
 }  // namespace argecho::testing

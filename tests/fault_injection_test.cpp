@@ -234,19 +234,15 @@ const char* hostedFstatAsksStatx() {
                "but ENOSYS";
 }
 
-// The C library's build ends with the compiler's trap, which raises the
-// runtime's trap signal but on SPARC, where it is a software trap.
-#ifdef __sparc__
-constexpr bool kCompilersTrapIsTheRuntimes = false;
-#else
-constexpr bool kCompilersTrapIsTheRuntimes = true;
-#endif
-
-const char* hostedTrapIsTheRuntimes() {
-  return freestandingUnderTest() || kCompilersTrapIsTheRuntimes
-             ? nullptr
-             : "the C library's build traps with the compiler's trap, which raises another "
-               "signal than the runtime's here";
+// How the program under test ends when it traps: argecho's own runtime by
+// its architecture's trap, the descriptor's trap_signal; the C library's
+// build by the compiler's, which is another on some architectures (SPARC's
+// is a software trap) and changes with the compiler (GCC 16's on LoongArch
+// is an undefined instruction), so it is seen here, from the same compiler.
+constexpr const char* kByItsTrap = "killed by its trap";
+std::string trapEnding() {
+  return freestandingUnderTest() ? "killed by " ARGECHO_TARGET_TRAP_SIGNAL
+                                 : endingByTheCompilersTrap();
 }
 
 // Whether the runtime's call table, where the build has one, has fstat, its
@@ -323,7 +319,8 @@ TEST_P(InjectedFault, EndsAsTheFaultRequires) {
   const TracedRun run(
       *strace, traceOptions, fault.output, fault.makeArguments(), BrokenPipeSignal::defaultAction,
       std::string_view(fault.status) == "exit 0" ? Launch{}.deadline : kMustEndPromptly);
-  EXPECT_EQ(run.status(), fault.status);
+  EXPECT_EQ(run.status(),
+            std::string_view(fault.status) == kByItsTrap ? trapEnding() : fault.status);
   const std::string expected = fault.arrival == Arrival::nothing     ? ""
                                : fault.arrival == Arrival::wholeLine ? run.wholeLine()
                                                                      : run.wholeLine().substr(1);
@@ -473,10 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"EveryExitRefused",
                   {"exit_group,exit:error=EPERM"},
                   Output::pipe,
-                  "killed by " ARGECHO_TARGET_TRAP_SIGNAL,
-                  Arrival::wholeLine,
-                  lineOfSomeKibibytes,
-                  hostedTrapIsTheRuntimes}),
+                  kByItsTrap,
+                  Arrival::wholeLine}),
     CaseName());
 
 // The lines of a trace that record CALL, one for each time it was made: the

@@ -12,9 +12,9 @@ using KernelSignalAction = SignalActionWithoutRestorer;
 
 // Its transparent huge page is the generic one: 32 MiB for its 16 KiB pages.
 struct Architecture : GenericArchitecture {
-  // GCC 14's trap is `break 0`, SIGTRAP; GCC 16's is `ud 0`, an instruction
-  // that Linux answers with SIGILL and qemu-loongarch64 with SIGSEGV. The
-  // break says SIGTRAP whichever compiler built it and whatever runs it.
+  // GCC 14's trap is `break 0`, SIGTRAP; GCC 16's is `ud 0`, an undefined
+  // instruction, which ended the process by SIGSEGV under qemu-loongarch64
+  // and Debian's kernel alike. The break is SIGTRAP whichever GCC built it.
   [[noreturn]] static void trap() noexcept {
     asm volatile("break 0");
     __builtin_unreachable();
