@@ -45,14 +45,17 @@ enum class Output {
   nonBlockingSocket,
   // A regular file, read once the program has ended.
   regularFile,
-  // A non-blocking pipe whose reader takes 64 KiB, stops for longer than two
-  // of the program's waits, then reads the rest.
+  // A non-blocking pipe whose reader takes 64 KiB, stops for longer than the
+  // program's pauses take to double up to their bound, then reads the rest.
   stalledNonBlockingPipe,
 };
 
 constexpr std::size_t kBeforeTheStall = 64 * 1024;
 constexpr int kSlowPipeBytes = 64 * 1024;
-constexpr std::chrono::milliseconds kReaderStall{2500};
+// The pauses reach their bound after 1 + 2 + ... + 512 ms of sleep, and a
+// loaded machine, or an emulated one in a VM, adds its own delay to each
+// (1.5 s in all has been seen): the stall leaves room for several times that.
+constexpr std::chrono::milliseconds kReaderStall{5000};
 
 // Reads at least `bytes`, or up to the end of the stream.
 std::string readAtLeast(int descriptor, std::size_t bytes) {
@@ -839,7 +842,8 @@ TEST(ReplacedFifoReader, StillGetsTheWholeLine) {
   EXPECT_TRUE(child.awaitWhileRunning([&] { return timesTraceSays("EAGAIN") >= 2; },
                                       std::chrono::milliseconds(10), std::chrono::minutes(1)))
       << "the program's write after the page was not refused (" << stateOf(child) << ")";
-  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10), kReaderStall);
+  (void)child.awaitWhileRunning([] { return false; }, std::chrono::milliseconds(10),
+                                std::chrono::milliseconds(2500));
   arrived += readArrived(secondReader.get());
   EXPECT_EQ(child.wait().status, "exit 0");
   EXPECT_PRED_FORMAT2(sameBytes, arrived, referenceLine(argumentsAsReceived(launch)));
