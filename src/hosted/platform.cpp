@@ -134,7 +134,11 @@ int restoreDefaultAction(int signal) noexcept {
   return errorOf(::sigaction(signal, &defaultAction, nullptr));
 }
 
-int raiseSignal(int signal) noexcept { return errorOf(::raise(signal)); }
+// The signal for the calling thread, by the one call that raise makes for
+// it. Debian's C library for sh4 loses tgkill's number in its raise to the
+// getpid call that gives the first argument, and makes getpid again: there
+// raise sends nothing.
+int raiseSignal(int signal) noexcept { return errorOf(::tgkill(::getpid(), ::gettid(), signal)); }
 
 void yieldProcessor() noexcept { ::sched_yield(); }
 
