@@ -36,18 +36,30 @@ argecho_find_cross_tool(ARGECHO_CROSS_CXX_COMPILER ${descriptor_triple}-g++
 set(CMAKE_C_COMPILER ${ARGECHO_CROSS_C_COMPILER})
 set(CMAKE_CXX_COMPILER ${ARGECHO_CROSS_CXX_COMPILER})
 
-# Where only a newer Debian release has the cross compiler (the
-# descriptor's toolchain_release, its number and code name), a machine
-# without it is told where to build instead.
+# Where only a newer Debian release has the cross compiler, or a sound one
+# (the descriptor's toolchain_release, its number and code name), a machine
+# without it, or on an older Debian release, is told where to build instead.
 if(descriptor_toolchain_release)
   find_program(ARGECHO_CROSS_COMPILER ${CMAKE_CXX_COMPILER})
+  string(REGEX REPLACE "^([0-9]+) +([a-z]+)$" "Debian \\1 (\\2)" first
+    "${descriptor_toolchain_release}")
+  string(REGEX REPLACE " .*$" "" firstNumber "${descriptor_toolchain_release}")
+  set(release "")
+  if(EXISTS /etc/debian_version)
+    file(STRINGS /etc/debian_version release LIMIT_COUNT 1 REGEX "^[0-9]+")
+    string(REGEX REPLACE "[.].*$" "" release "${release}")
+  endif()
+  set(unfit "")
   if(NOT ARGECHO_CROSS_COMPILER)
-    string(REGEX REPLACE "^([0-9]+) +([a-z]+)$" "Debian \\1 (\\2)" first
-      "${descriptor_toolchain_release}")
+    set(unfit "is not installed, and Debian has it only from ${first} on")
+  elseif(release AND release LESS firstNumber)
+    set(unfit "is Debian ${release}'s, and only that of ${first} and later builds it right")
+  endif()
+  if(unfit)
     string(REGEX REPLACE "^.* " "" codeName "${descriptor_toolchain_release}")
     string(REPLACE " " "," packages "${descriptor_packages}")
     message(FATAL_ERROR "${ARGECHO_CROSS_ARCHITECTURE}'s cross compiler, ${CMAKE_CXX_COMPILER}, "
-      "is not installed, and Debian has it only from ${first} on. On an older release, build "
+      "${unfit}. On an older release, build "
       "${ARGECHO_CROSS_ARCHITECTURE} in a root of ${codeName}, as doc/platforms.md shows "
       "(\"A toolchain in a newer release\"): as root, make the root with\n"
       "  mmdebstrap --variant=apt --include=cmake,ninja-build,g++,libgtest-dev,googletest,rpm,"
