@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,13 +317,22 @@ std::string endingByTheCompilersTrap() {
   if (pid == 0) {
     const rlimit noCore{0, 0};
     (void)::setrlimit(RLIMIT_CORE, &noCore);
+    (void)::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     __builtin_trap();
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
     return "not seen: " + std::system_category().message(errno);
   }
-  return describe(status);
+  if (!WIFSTOPPED(status)) {
+    return describe(status);
+  }
+  // The signal the tracer is told of, which a tracer such as strace passes
+  // on: the process ends by it.
+  const int signal = WSTOPSIG(status);
+  (void)::kill(pid, SIGKILL);
+  (void)::waitpid(pid, &status, 0);
+  return describeSignal(signal);
 }
 
 }  // namespace argecho::testing

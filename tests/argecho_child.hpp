@@ -124,8 +124,10 @@ Ending runArgecho(const Launch& launch);
 // invocation name is its path.
 std::vector<std::string> argumentsAsReceived(const Launch& launch);
 
-// How a process ends by the compiler's own trap, as this build's compiler
-// makes it: seen in a child that traps, "killed by SIG...".
+// How a traced process ends by the compiler's own trap, as this build's
+// compiler makes it, "killed by SIG...": seen in a child that traps under
+// this process's trace, since a kernel may tell a tracer another signal for
+// it than it raises untraced (s390x's tells SIGTRAP for GCC's).
 std::string endingByTheCompilersTrap();
 
 }  // namespace argecho::testing

@@ -240,7 +240,8 @@ const char* hostedFstatAsksStatx() {
 // How the program under test ends when it traps: argecho's own runtime by
 // its architecture's trap, the descriptor's trap_signal; the C library's
 // build by the compiler's, which is another on some architectures (SPARC's
-// is a software trap) and changes with the compiler (GCC 16's on LoongArch
+// is a software trap; s390x's Linux tells a tracer, as strace is here,
+// SIGTRAP for GCC's) and changes with the compiler (GCC 16's on LoongArch
 // is an undefined instruction), so it is seen here, from the same compiler.
 constexpr const char* kByItsTrap = "killed by its trap";
 std::string trapEnding() {

@@ -91,8 +91,8 @@ int writeDivision(const char* dividendDigits, const char* divisorDigits) {
 
 // Not inlined, so that the trap stays the unconditional one that the
 // runtime's own ends make: folded into the test that guards it, the
-// compiler may make it a conditional trap, which raises another signal
-// (SIGFPE on s390x).
+// compiler may make a trap of its own a conditional one, which can raise
+// another signal (SIGFPE, from s390x's compare-and-trap).
 [[noreturn, gnu::noinline]] void trapAsTheRuntimeDoes() { argecho::kernel::Architecture::trap(); }
 
 int writeStartValues() {

@@ -19,6 +19,15 @@ struct Architecture : GenericArchitecture {
   static constexpr std::size_t transparentHugePageSize(std::size_t /*page*/) noexcept {
     return std::size_t{1} << 20;
   }
+
+  // GCC's trap jumps into its own last two bytes, 0x0001, which Linux takes
+  // for a debugger's breakpoint and raises as SIGTRAP in a traced process
+  // (SIGILL otherwise). Two zero bytes are an invalid operation, SIGILL,
+  // traced or not; and GCC cannot fold them into a compare-and-trap.
+  [[noreturn]] static void trap() noexcept {
+    asm volatile(".short 0");
+    __builtin_unreachable();
+  }
 };
 
 }  // namespace argecho::kernel
