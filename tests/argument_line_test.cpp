@@ -142,6 +142,10 @@ TEST(LineFormat, LineLongerThanASizeCanCountFailsAsNoMemoryWould) {
   if constexpr (sizeof(std::size_t) > 4) {
     GTEST_SKIP() << "only a 32-bit size_t can be passed by a vector that fits in memory";
   }
+#ifdef ARGECHO_EMULATED_PROCESSOR
+  GTEST_SKIP() << "the 4 GiB it scans take a minute of an emulated processor: i386's suite, "
+                  "which runs natively, runs it";
+#endif
   const std::string element(std::size_t{4} << 20, 'w');
   const std::size_t count = ~std::size_t{0} / element.size() + 2;
   const std::vector<const char*> pointers(count, element.c_str());
