@@ -218,10 +218,12 @@ TEST(PausingReader, StoppedLongerThanTheBoundStillGetsTheWholeLine) {
 }
 
 // The same with the flag turned on and off every piece the reader takes, 4
-// KiB every two milliseconds or so, from the first byte on. The program waits
+// KiB every six milliseconds or so, from the first byte on. The program waits
 // through it asleep: a busy loop would take about as much processor time as
-// the wait took. The wait is measured from the first byte, after the start
-// and the line's layout, which an emulated machine makes slow.
+// the wait took, where each piece costs the program a wake and a write,
+// which on an emulated processor under load come to over a millisecond. The
+// wait is measured from the first byte, after the start and the line's
+// layout, which an emulated machine makes slow.
 TEST(SharedOutput, WholeLineArrivesAsleepWhileAnotherProcessTogglesItsFlags) {
   using std::chrono::microseconds;
   const std::vector<std::string> arguments = argumentsOfOverOneMebibyte();
@@ -244,7 +246,7 @@ TEST(SharedOutput, WholeLineArrivesAsleepWhileAnotherProcessTogglesItsFlags) {
     } else if (other.valid() && !arrived.empty()) {
       toggleNonBlocking(other.get());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));
   }
   const Ending ending = child.wait();
   const auto wait =
