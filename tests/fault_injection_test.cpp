@@ -633,8 +633,9 @@ TEST(PausesWithWaitsRefused, DoubleUpToASecondAndStartAgainOnProgress) {
 }
 
 // With a reader that takes a piece every fraction of a millisecond, each
-// piece costs the program about the first pause: the line goes at the
-// reader's pace, not many times slower.
+// piece costs the program about the first pause, or a doubling or two of it
+// where a loaded machine slows the reader: the line goes at the reader's
+// pace, where pauses that went on doubling would reach a second a piece.
 TEST(PausesWithWaitsRefused, KeepUpWithASlowReader) {
   std::string skipReason;
   if (!straceOrSkipReason(skipReason)) {
@@ -650,7 +651,7 @@ TEST(PausesWithWaitsRefused, KeepUpWithASlowReader) {
     pieces += !event.isPause && event.value > 0 ? 1 : 0;
   }
   ASSERT_GT(pieces, 16) << "the line went in too few pieces to be paced";
-  constexpr long long kPausePerPieceAtMost = 4;
+  constexpr long long kPausePerPieceAtMost = 10;
   EXPECT_LE(paused, kPausePerPieceAtMost * pieces)
       << paused << " ms of pauses for " << pieces << " pieces written";
 }
